@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "in_memory_files.h"
+#include "records/platform_in_memory.h"
 #include "run/configuration.h"
 #include "run/run_program.h"
 

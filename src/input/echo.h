@@ -2,7 +2,7 @@
 // protocol line that each measurement leaves.
 #pragma once
 
-#include "run/measurement_set.h"
+#include "store/measurement_set.h"
 
 namespace velkoran {
 

@@ -2,7 +2,7 @@
 // counting lines and columns alone.
 #pragma once
 
-#include "run/measurement_set.h"
+#include "store/measurement_set.h"
 
 namespace velkoran {
 

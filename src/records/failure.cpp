@@ -4,7 +4,7 @@
 #include <string>
 
 #include "records/platform.h"
-#include "records/text_unit.h"
+#include "records/unit_table.h"
 
 namespace velkoran {
 namespace {
@@ -52,8 +52,7 @@ std::string severe_line(FailureNumber failure) {
 }
 
 [[noreturn]] void end_run(FailureNumber failure) {
-    close_all_units();
-    platform::exit_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
+    end_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
 }
 
 }  // namespace

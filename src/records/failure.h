@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "records/unit_number.h"
+
 namespace velkoran {
 
 enum class FailureNumber : int {
@@ -18,8 +20,6 @@ enum class FailureNumber : int {
     WriteToReadonlyFile = 47,
     InputConversionError = 64,
 };
-
-using UnitNumber = int;
 
 // What a report says of the unit that failed; `detail`, when not empty, is
 // the line before the report (the operating system's word on the error).

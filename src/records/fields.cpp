@@ -30,8 +30,6 @@ bool is_rounded_zero(std::string_view fixed) {
     return fixed.find_first_not_of("-0.") == std::string_view::npos;
 }
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Decimal digits with an exponent, collected from a field before the
 // library converts them; a field is never wider than a record.
 class DecimalText {

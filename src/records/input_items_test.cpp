@@ -24,25 +24,35 @@ TEST(InputItems, EachRecordBreakAsksForOneMoreRecord) {
     std::int32_t number = 0;
     Text<3> text{};
     std::int64_t last = 0;
-    const InputItem items[] = {
-        {ItemKind::Int32, &number, 0}, {ItemKind::Text, text.data(), 3}, {ItemKind::Int64, &last, 0}};
-    constexpr Layout layout =
-        InputLayout<std::int32_t, Text<3>, std::int64_t>("(/, I4, 1X, A3, /, I3)").layout();
-    EXPECT_TRUE(take_items(layout, items, records.next()));
+    EXPECT_TRUE(take_items<"(/, I4, 1X, A3, /, I3)">(records.next(), number, text, last).converted);
     EXPECT_EQ(records.asked, 3U);
     EXPECT_EQ(number, 42);
     EXPECT_EQ(view_of(text), "abc");
     EXPECT_EQ(last, 7);
 }
 
-TEST(InputItems, FieldThatDoesNotConvertStopsBeforeTheNextRecord) {
-    Records records{{"  4x", "  5"}};
-    std::int32_t first = 0;
-    std::int32_t second = 0;
-    const InputItem items[] = {{ItemKind::Int32, &first, 0}, {ItemKind::Int32, &second, 0}};
-    constexpr Layout layout = InputLayout<std::int32_t, std::int32_t>("(I4, /, I4)").layout();
-    EXPECT_FALSE(take_items(layout, items, records.next()));
-    EXPECT_EQ(records.asked, 1U);
+TEST(InputItems, FieldThatDoesNotConvertStopsBeforeTheNextRecordAndSaysWhere) {
+    struct Case {
+        const char* line;
+        std::size_t first, width;
+    };
+    const Case cases[] = {
+        {"  4x", 0, 4},
+        {"1,2x", 2, 4},     // the comma ended the first field
+        {"  5 3.1", 4, 4},  // the second field is the one
+        {"  5 +", 4, 4},    // a short line: the field still spans its columns
+    };
+    for (const Case& c : cases) {
+        Records records{{c.line, "  5"}};
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        std::int32_t third = 0;
+        const TakeResult result = take_items<"(I4, I4, /, I4)">(records.next(), first, second, third);
+        EXPECT_FALSE(result.converted) << c.line;
+        EXPECT_EQ(records.asked, 1U) << c.line;
+        EXPECT_EQ(result.failed_field.first, c.first) << c.line;
+        EXPECT_EQ(result.failed_field.width, c.width) << c.line;
+    }
 }
 
 TEST(InputItems, FieldsPastTheEndOfAShortRecordAreBlank) {
@@ -50,13 +60,21 @@ TEST(InputItems, FieldsPastTheEndOfAShortRecordAreBlank) {
     double present = -1;
     double missing = -1;
     Text<2> text{'?', '?'};
-    const InputItem items[] = {
-        {ItemKind::Real64, &present, 0}, {ItemKind::Real64, &missing, 0}, {ItemKind::Text, text.data(), 2}};
-    constexpr Layout layout = InputLayout<double, double, Text<2>>("(F4.1, 2X, F8.4, A2)").layout();
-    EXPECT_TRUE(take_items(layout, items, records.next()));
+    EXPECT_TRUE(take_items<"(F4.1, 2X, F8.4, A2)">(records.next(), present, missing, text).converted);
     EXPECT_EQ(present, 1.5);
     EXPECT_EQ(missing, 0.0);
     EXPECT_EQ(view_of(text), "  ");
+}
+
+TEST(InputItems, CommaEndsANumericFieldButNotAText) {
+    Records records{{"1,2.5,a,b"}};
+    std::int32_t number = 0;
+    double real = 0;
+    Text<3> text{};
+    EXPECT_TRUE(take_items<"(I4, F8.1, A3)">(records.next(), number, real, text).converted);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(real, 2.5);
+    EXPECT_EQ(view_of(text), "a,b");
 }
 
 }  // namespace

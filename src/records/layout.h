@@ -1,40 +1,45 @@
 // Record layouts in the fixed-column field notation, e.g. "(I4, 2X, A19, $)".
 //
 // A layout is written once, as text, at the place that reads or writes the
-// record. It is parsed while the program compiles, and checked against the
-// items passed with it: a syntax error, a field whose kind does not fit its
-// item, or a count of fields that differs from the count of items does not
-// build.
+// record, as a template argument: write_formatted<"(I4, 2X, A19)">(...). It
+// is parsed while the program compiles into constant data, and checked
+// against the items passed with it: a syntax error, a field whose kind does
+// not fit its item, or a count of fields that differs from the count of
+// items does not build. Nothing of it is parsed or built when the program
+// runs.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <type_traits>
+
+#include "records/characters.h"
+#include "records/text.h"
 
 namespace velkoran {
 
-template <std::size_t L>
-using Text = std::array<char, L>;
+// The notation as a template argument: a string literal names it.
+template <std::size_t N>
+struct LayoutText {
+    char chars[N]{};
 
-template <std::size_t L>
-constexpr std::string_view view_of(const Text<L>& text) {
-    return {text.data(), L};
-}
-
-enum class ItemKind : std::uint8_t { Int32, Int64, Real64, Text };
+    consteval LayoutText(const char (&text)[N]) {  // NOLINT(google-explicit-constructor)
+        std::copy_n(text, N, chars);
+    }
+    [[nodiscard]] constexpr std::string_view view() const { return {chars, N - 1}; }
+};
 
 enum class ElementKind : std::uint8_t { Integer, Real, Text, Blanks, Literal, RecordBreak };
 
-// Kept small, a literal being an offset rather than a pointer: a layout
-// written in the call is built afresh for every record, at a cost in
-// proportion to its size.
 struct Element {
     ElementKind kind{};
     std::uint8_t decimals = 0;  // Real only
     std::uint16_t width = 0;    // columns; for a literal its length
-    std::uint32_t literal = 0;  // where a literal starts in the layout's text
+    std::uint16_t column = 0;   // where it starts in its record, from 0, were no comma to shift it
+    std::uint16_t literal = 0;  // where a literal starts in the layout's text
+    std::uint16_t item = 0;     // a data field's item, from 0
 
     [[nodiscard]] constexpr bool is_data_field() const {
         return kind == ElementKind::Integer || kind == ElementKind::Real || kind == ElementKind::Text;
@@ -50,14 +55,10 @@ inline constexpr std::size_t RECORD_CAPACITY = 256;
 struct Layout {
     std::array<Element, MAX_LAYOUT_ELEMENTS> elements{};
     std::size_t count = 0;
-    bool keeps_line_open = false;  // closing `$`
-    const char* text = nullptr;    // the layout as written, literals and all
-
-    [[nodiscard]] constexpr const Element* begin() const { return elements.data(); }
-    [[nodiscard]] constexpr const Element* end() const { return elements.data() + count; }
-    [[nodiscard]] constexpr std::string_view literal_text(const Element& literal) const {
-        return {text + literal.literal, literal.width};
-    }
+    std::size_t data_fields = 0;
+    std::size_t record_breaks = 0;
+    std::size_t last_record_columns = 0;  // of the record after the last `/`
+    bool keeps_line_open = false;         // closing `$`
 };
 
 // Called only where a layout is malformed: being neither constexpr nor
@@ -71,11 +72,9 @@ void layout_is_not_an_input_layout();
 
 namespace layout_parsing {
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 class Parser {
 public:
-    explicit constexpr Parser(std::string_view text) : text_(text) { layout_.text = text.data(); }
+    explicit constexpr Parser(std::string_view text) : text_(text) {}
 
     constexpr Layout parse() {
         skip_blanks();
@@ -89,6 +88,7 @@ public:
         if (pos_ != text_.size()) {
             layout_syntax_error();
         }
+        layout_.last_record_columns = columns_;
         return layout_;
     }
 
@@ -136,7 +136,7 @@ private:
         if (length > 0) {
             add({.kind = ElementKind::Literal,
                  .width = static_cast<std::uint16_t>(length),
-                 .literal = static_cast<std::uint32_t>(start)});
+                 .literal = static_cast<std::uint16_t>(start)});
         }
     }
 
@@ -192,9 +192,23 @@ private:
         return value;
     }
 
-    constexpr void add(const Element& element) {
+    // Places the element in its record and numbers its item.
+    constexpr void add(Element element) {
         if (layout_.count == MAX_LAYOUT_ELEMENTS) {
             layout_has_too_many_elements();
+        }
+        element.column = static_cast<std::uint16_t>(columns_);
+        if (element.kind == ElementKind::RecordBreak) {
+            columns_ = 0;
+            ++layout_.record_breaks;
+        } else {
+            columns_ += element.width;
+            if (columns_ > RECORD_CAPACITY) {
+                layout_record_is_too_long();
+            }
+        }
+        if (element.is_data_field()) {
+            element.item = static_cast<std::uint16_t>(layout_.data_fields++);
         }
         layout_.elements[layout_.count++] = element;
     }
@@ -216,48 +230,35 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t columns_ = 0;
     Layout layout_;
 };
 
-constexpr void check_record_lengths(const Layout& layout) {
-    std::size_t columns = 0;
-    for (const Element& element : layout) {
-        columns = element.kind == ElementKind::RecordBreak ? 0 : columns + element.width;
-        if (columns > RECORD_CAPACITY) {
-            layout_record_is_too_long();
-        }
-    }
-}
-
 }  // namespace layout_parsing
+
+// The parsed layout of a notation: constant data, made once per notation.
+template <LayoutText T>
+inline constexpr Layout LAYOUT = layout_parsing::Parser(T.view()).parse();
+
+enum class ItemKind : std::uint8_t { Int32, Int64, Real64, Text };
 
 template <class T>
 struct ItemTraits;
 template <>
 struct ItemTraits<std::int32_t> {
     static constexpr ItemKind kind = ItemKind::Int32;
-    static constexpr std::size_t length = 0;
 };
 template <>
 struct ItemTraits<std::int64_t> {
     static constexpr ItemKind kind = ItemKind::Int64;
-    static constexpr std::size_t length = 0;
 };
 template <>
 struct ItemTraits<double> {
     static constexpr ItemKind kind = ItemKind::Real64;
-    static constexpr std::size_t length = 0;
 };
 template <std::size_t L>
 struct ItemTraits<Text<L>> {
     static constexpr ItemKind kind = ItemKind::Text;
-    static constexpr std::size_t length = L;
-};
-// One character is a text of length 1, so `10A1` can take ten of them.
-template <>
-struct ItemTraits<char> {
-    static constexpr ItemKind kind = ItemKind::Text;
-    static constexpr std::size_t length = 1;
 };
 
 constexpr bool field_fits_item(ElementKind field, ItemKind item) {
@@ -275,60 +276,33 @@ constexpr bool field_fits_item(ElementKind field, ItemKind item) {
 
 enum class Direction : std::uint8_t { Input, Output };
 
-// A layout that has been parsed and checked against the kinds of Items; it
-// is built from a string literal at compile time only.
+namespace layout_checking {
+
 template <Direction D, class... Items>
-class CheckedLayout {
-public:
-    template <std::size_t N>
-    consteval CheckedLayout(const char (&text)[N])  // NOLINT(google-explicit-constructor)
-        : layout_(layout_parsing::Parser({text, N - 1}).parse()) {
-        layout_parsing::check_record_lengths(layout_);
-        check_items();
-        if (D == Direction::Input) {
-            check_input_only();
-        }
+consteval bool check(const Layout& layout) {
+    constexpr std::array<ItemKind, sizeof...(Items)> kinds{ItemTraits<Items>::kind...};
+    if (layout.data_fields != kinds.size()) {
+        layout_field_count_differs_from_item_count();
     }
-
-    [[nodiscard]] constexpr const Layout& layout() const { return layout_; }
-
-private:
-    consteval void check_items() const {
-        constexpr std::array<ItemKind, sizeof...(Items)> kinds{ItemTraits<Items>::kind...};
-        std::size_t item = 0;
-        for (const Element& element : layout_) {
-            if (!element.is_data_field()) {
-                continue;
-            }
-            if (item == kinds.size()) {
-                layout_field_count_differs_from_item_count();
-            }
-            if (!field_fits_item(element.kind, kinds[item++])) {
-                layout_field_does_not_fit_its_item();
-            }
+    for (std::size_t i = 0; i < layout.count; ++i) {
+        const Element& element = layout.elements[i];
+        if (element.is_data_field() && !field_fits_item(element.kind, kinds[element.item])) {
+            layout_field_does_not_fit_its_item();
         }
-        if (item != kinds.size()) {
-            layout_field_count_differs_from_item_count();
-        }
-    }
-
-    consteval void check_input_only() const {
-        if (layout_.keeps_line_open) {
+        if (D == Direction::Input && element.kind == ElementKind::Literal) {
             layout_is_not_an_input_layout();
         }
-        for (const Element& element : layout_) {
-            if (element.kind == ElementKind::Literal) {
-                layout_is_not_an_input_layout();
-            }
-        }
     }
+    if (D == Direction::Input && layout.keeps_line_open) {
+        layout_is_not_an_input_layout();
+    }
+    return true;
+}
 
-    Layout layout_;
-};
+}  // namespace layout_checking
 
-template <class... Items>
-using InputLayout = CheckedLayout<Direction::Input, std::type_identity_t<Items>...>;
-template <class... Items>
-using OutputLayout = CheckedLayout<Direction::Output, std::type_identity_t<Items>...>;
+// True for a layout that fits its items; any other does not compile.
+template <LayoutText T, Direction D, class... Items>
+inline constexpr bool LAYOUT_FITS = layout_checking::check<D, Items...>(LAYOUT<T>);
 
 }  // namespace velkoran

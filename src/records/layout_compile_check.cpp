@@ -2,36 +2,39 @@
 // case may build.
 #include <cstdint>
 
-#include "records/layout.h"
+#include "records/input_items.h"
+#include "records/record_writer.h"
 
 namespace velkoran {
 
-template <class... Items>
-constexpr bool builds(InputLayout<Items...> /*layout*/, const Items&... /*items*/) {
-    return true;
+std::int32_t number = 0;
+double real = 0;
+Text<19> text{};
+
+template <LayoutText T, class... Items>
+void builds(Items&... items) {
+    take_items<T>([] { return std::string_view(); }, items...);
 }
-template <class... Items>
-constexpr bool builds_output(OutputLayout<Items...> /*layout*/, const Items&... /*items*/) {
-    return true;
+template <LayoutText T, class... Items>
+void builds_output(const Items&... items) {
+    build_records<T>([](std::string_view /*record*/) {}, items...);
 }
 
-constexpr std::int32_t number = 0;
-constexpr double real = 0;
-constexpr Text<19> text{};
-
+void check() {
 #if defined(LAYOUT_CASE_accepted)
-static_assert(builds("(I4, 2X, A19, F8.4)", number, text, real));
-static_assert(builds_output(R"(("N = ", I3, $))", number));
+    builds<"(I4, 2X, A19, F8.4)">(number, text, real);
+    builds_output<R"(("N = ", I3, $))">(number);
 #elif defined(LAYOUT_CASE_syntax)
-static_assert(builds("(I4, 2X, A19, F8.4", number, text, real));
+    builds<"(I4, 2X, A19, F8.4">(number, text, real);
 #elif defined(LAYOUT_CASE_kind)
-static_assert(builds("(I4, 2X, A19, F8.4)", number, text, number));
+    builds<"(I4, 2X, A19, F8.4)">(number, text, number);
 #elif defined(LAYOUT_CASE_count)
-static_assert(builds("(I4, 2X, A19, F8.4)", number, text));
+    builds<"(I4, 2X, A19, F8.4)">(number, text);
 #elif defined(LAYOUT_CASE_literal_in_input)
-static_assert(builds(R"(("N = ", I3))", number));
+    builds<R"(("N = ", I3))">(number);
 #elif defined(LAYOUT_CASE_too_long)
-static_assert(builds_output("(200X, 100X)"));
+    builds_output<"(200X, 100X)">();
 #endif
+}
 
 }  // namespace velkoran

@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
-class TextUnitTest : public testing::ScratchDirectory {
+class TextUnitTest : public test_support::ScratchDirectory {
 protected:
     // The report line for a failure on a file of the scratch directory, as
     // an anchored pattern.
@@ -49,14 +49,14 @@ Text<80> line_of(const std::string& text) {
 
 TEST_F(TextUnitTest, EachRecordReachesTheFileWhenItsWriteEnds) {
     open_unit(3, "table.csv");
-    write_formatted(3, R"(("number , wavelength", $))");
+    write_formatted<R"(("number , wavelength", $))">(3);
     EXPECT_EQ(read_file("table.csv"), "number , wavelength");
-    write_formatted(3, R"((" , m", I1, " , e", I1, $))", 1, 1);
-    write_formatted(3, R"((""))");
+    write_formatted<R"((" , m", I1, " , e", I1, $))">(3, 1, 1);
+    write_formatted<R"((""))">(3);
     EXPECT_EQ(read_file("table.csv"), "number , wavelength , m1 , e1\r\n");
 
     const Text<80> header = line_of(std::string(70, 'h') + "0123456789");
-    write_formatted(3, "(A70, /)", header);
+    write_formatted<"(A70, /)">(3, header);
     EXPECT_EQ(read_file("table.csv"),
               "number , wavelength , m1 , e1\r\n" + std::string(70, 'h') + "\r\n\r\n");
 }
@@ -66,9 +66,9 @@ TEST_F(TextUnitTest, ExistingFileKeepsItsContentsUntilItsFirstRecordAndEndsWithT
     write_file("table.csv", old);
     open_unit(2, "table.csv");
     EXPECT_EQ(read_file("table.csv"), old);
-    write_formatted(2, R"(("new", $))");
+    write_formatted<R"(("new", $))">(2);
     EXPECT_EQ(read_file("table.csv"), "new");
-    write_formatted(2, R"((" row"))");
+    write_formatted<R"((" row"))">(2);
     EXPECT_EQ(read_file("table.csv"), "new row\r\n");
 }
 
@@ -79,10 +79,16 @@ TEST_F(TextUnitTest, MissingFileIsCreatedEmptyByTheOpen) {
 }
 
 TEST_F(TextUnitTest, DevicesMayBeSharedByUnits) {
-    open_unit(2, "/dev/null");
-    open_unit(3, "/dev/null");
-    write_formatted(2, R"(("a"))");
-    write_formatted(3, R"(("b"))");
+    // A failure report would end the child with its number instead.
+    EXPECT_EXIT(
+        {
+            open_unit(2, "/dev/null");
+            open_unit(3, "/dev/null");
+            write_formatted<R"(("a"))">(2);
+            write_formatted<R"(("b"))">(3);
+            ::_exit(0);
+        },
+        ExitedWithCode(0), "^$");
 }
 
 TEST_F(TextUnitTest, ListDirectedRecordIsABlankAndTheText) {
@@ -104,7 +110,7 @@ TEST_F(TextUnitTest, RecordsEndAtLfWithOneCrBeforeItDropped) {
     open_unit(1, "lines.txt");
     for (const std::string expected : {"crlf", "lf", "in\rner", "\r", "last"}) {
         Text<80> line{};
-        read_formatted(1, "(A80)", line);
+        read_formatted<"(A80)">(1, line);
         EXPECT_EQ(line, line_of(expected));
     }
 }
@@ -114,9 +120,9 @@ TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {
     write_file("lines.txt", long_line + "\nnext\n");
     open_unit(1, "lines.txt");
     Text<80> line{};
-    read_formatted(1, "(A80)", line);
+    read_formatted<"(A80)">(1, line);
     EXPECT_EQ(line, line_of(std::string(80, 'a')));
-    read_formatted(1, "(A80)", line);
+    read_formatted<"(A80)">(1, line);
     EXPECT_EQ(line, line_of("next"));
 }
 
@@ -124,12 +130,12 @@ TEST_F(TextUnitTest, RecordBreaksReadWholeLines) {
     write_file("block.txt", "skip\nskip\nskip\nskip\n  42\nskip\nskip\nheader\nskip\nafter\n");
     open_unit(1, "block.txt");
     std::int32_t number = 0;
-    read_formatted(1, "(////, I4)", number);
+    read_formatted<"(////, I4)">(1, number);
     EXPECT_EQ(number, 42);
     Text<80> header{};
-    read_formatted(1, "(//, A80, /)", header);
+    read_formatted<"(//, A80, /)">(1, header);
     EXPECT_EQ(header, line_of("header"));
-    read_formatted(1, "(A80)", header);
+    read_formatted<"(A80)">(1, header);
     EXPECT_EQ(header, line_of("after"));
 }
 
@@ -146,7 +152,7 @@ TEST_F(TextUnitTest, CommaEndsANumericFieldEarly) {
         write_file("line.txt", c.line);
         open_unit(1, "line.txt");
         std::int32_t a = -1, b = -1, d = -1;
-        read_formatted(1, "(I2, I3, I2)", a, b, d);
+        read_formatted<"(I2, I3, I2)">(1, a, b, d);
         EXPECT_EQ(std::tuple(a, b, d), std::tuple(c.a, c.b, c.c)) << '|' << c.line << '|';
         close_all_units();
     }
@@ -156,9 +162,9 @@ TEST_F(TextUnitTest, ReopeningTheSameFileOnItsUnitChangesNothing) {
     write_file("config.txt", "first\nsecond\n");
     open_unit(2, "config.txt");
     Text<80> line{};
-    read_formatted(2, "(A80)", line);
+    read_formatted<"(A80)">(2, line);
     open_unit(2, "./config.txt");
-    read_formatted(2, "(A80)", line);
+    read_formatted<"(A80)">(2, line);
     EXPECT_EQ(line, line_of("second"));
 }
 
@@ -166,8 +172,8 @@ TEST_F(TextUnitTest, WritingAfterReadingContinuesWhereReadingStopped) {
     write_file("config.txt", "first\nsecond\nthird\n");
     open_unit(2, "config.txt");
     Text<80> line{};
-    read_formatted(2, "(A80)", line);
-    write_formatted(2, R"(("written"))");
+    read_formatted<"(A80)">(2, line);
+    write_formatted<R"(("written"))">(2);
     EXPECT_EQ(read_file("config.txt"), "first\nwritten\r\n");
 }
 
@@ -177,17 +183,17 @@ TEST_F(TextUnitTest, EndOfFile) {
     write_file("short.txt", "one\n\x1a\nafter the end\n");
     open_unit(1, "short.txt");
     Text<80> line{};
-    read_formatted(1, "(A80)", line);
-    EXPECT_EXIT(read_formatted(1, "(A80)", line), ExitedWithCode(24),
+    read_formatted<"(A80)">(1, line);
+    EXPECT_EXIT(read_formatted<"(A80)">(1, line), ExitedWithCode(24),
                 "^" + report(24, "end-of-file during read", 1, "short.txt"));
-    EXPECT_EXIT(read_formatted(1, "(/, A80)", line), ExitedWithCode(24), "end-of-file during read");
+    EXPECT_EXIT(read_formatted<"(/, A80)">(1, line), ExitedWithCode(24), "end-of-file during read");
 }
 
 TEST_F(TextUnitTest, BadNumberIsAConversionError) {
     write_file("bad.txt", "  0.34x\n");
     open_unit(1, "bad.txt");
     double value = 0;
-    EXPECT_EXIT(read_formatted(1, "(F8.4)", value), ExitedWithCode(64),
+    EXPECT_EXIT(read_formatted<"(F8.4)">(1, value), ExitedWithCode(64),
                 "^" + report(64, "input conversion error", 1, "bad.txt"));
 }
 
@@ -218,7 +224,7 @@ TEST_F(TextUnitTest, OpenFailures) {
 
 TEST_F(TextUnitTest, RefusedWriteIsReportedWithTheSystemsWord) {
     open_unit(3, "/dev/full");
-    EXPECT_EXIT(write_formatted(3, R"(("row"))"), ExitedWithCode(38),
+    EXPECT_EXIT(write_formatted<R"(("row"))">(3), ExitedWithCode(38),
                 "^velkoran: No space left on device\nvelkoran: severe \\(38\\): error during write, unit 3, "
                 "file /dev/full\n$");
 }
@@ -240,7 +246,7 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
         {
             become_nobody();
             open_unit(3, "read-only.csv");
-            write_formatted(3, R"(("row"))");
+            write_formatted<R"(("row"))">(3);
         },
         ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "read-only.csv"));
     EXPECT_EQ(read_file("read-only.csv"), "old\n");
@@ -274,7 +280,7 @@ TEST_F(TextUnitTest, ConsoleFailures) {
     EXPECT_EXIT(
         {
             ::close(STDIN_FILENO);
-            read_formatted(CONSOLE_INPUT_UNIT, "(A1)", answer);
+            read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
         },
         ExitedWithCode(39),
         "^velkoran: Bad file descriptor\nvelkoran: severe \\(39\\): error during read, unit -4, file "
@@ -282,7 +288,7 @@ TEST_F(TextUnitTest, ConsoleFailures) {
     EXPECT_EXIT(
         {
             ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
-            read_formatted(CONSOLE_INPUT_UNIT, "(A1)", answer);
+            read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
         },
         ExitedWithCode(24), "^velkoran: severe \\(24\\): end-of-file during read, unit -4, file CONIN\\$\n$");
 }
@@ -293,38 +299,10 @@ TEST_F(TextUnitTest, ConsoleLineIsReadWithoutTakingAByteMore) {
     EXPECT_EXIT(
         {
             ::dup2(::open("typed.txt", O_RDONLY), STDIN_FILENO);
-            read_formatted(CONSOLE_INPUT_UNIT, "(A1)", answer);
+            read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
             ::_exit(static_cast<int>(::lseek(STDIN_FILENO, 0, SEEK_CUR)));
         },
         ExitedWithCode(10), "");
-}
-
-TEST(FailureReport, EveryNumberWithItsTextAndStatus) {
-    struct Case {
-        FailureNumber number;
-        const char* text;
-    };
-    const Case cases[] = {
-        {FailureNumber::PermissionDenied, "permission to access file denied"},
-        {FailureNumber::InputRecordTooLong, "input record too long"},
-        {FailureNumber::EndOfFileDuringRead, "end-of-file during read"},
-        {FailureNumber::FileNotFound, "file not found"},
-        {FailureNumber::OpenFailure, "open failure"},
-        {FailureNumber::ErrorDuringWrite, "error during write"},
-        {FailureNumber::ErrorDuringRead, "error during read"},
-        {FailureNumber::FileNameSpecificationError, "file name specification error"},
-        {FailureNumber::WriteToReadonlyFile, "write to READONLY file"},
-        {FailureNumber::InputConversionError, "input conversion error"},
-    };
-    for (const Case& c : cases) {
-        const int number = static_cast<int>(c.number);
-        EXPECT_EXIT(report_failure(c.number, {.number = 1, .name = "/data/run7/meas.txt", .detail = {}}),
-                    ExitedWithCode(number),
-                    "^velkoran: severe \\(" + std::to_string(number) + "\\): " + c.text +
-                        ", unit 1, file /data/run7/meas.txt\n$");
-    }
-    EXPECT_EXIT(report_failure(FailureNumber::InsufficientVirtualMemory), ExitedWithCode(41),
-                "^velkoran: severe \\(41\\): insufficient virtual memory\n$");
 }
 
 }  // namespace

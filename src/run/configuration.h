@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "run/measurement_set.h"
+#include "store/measurement_set.h"
 
 namespace velkoran {
 

@@ -19,20 +19,20 @@ constexpr const char* WAVELENGTH_MESSAGE = " Number of wavelengths is out of ran
 constexpr const char* MEASUREMENT_MESSAGE = " Number of measurements is out of range [1-500] !\r\n";
 constexpr const char* TITLE_MESSAGE = " Wrong title index !\r\n";
 
-class ConfigurationTest : public testing::ScratchDirectory {
+class ConfigurationTest : public test_support::ScratchDirectory {
 protected:
     static void write_configuration(const std::string& line5) {
-        write_file("Velkoran.cfg", "run7/\nspectra.txt\nme.csv\ncin.csv\n" + line5 + "\nanything\n");
+        // A blank prefix: a file opened by mistake would appear here.
+        write_file("Velkoran.cfg", "\nspectra.txt\nme.csv\ncin.csv\n" + line5 + "\nanything\n");
     }
 
-    // Reads the configuration in a child process, whose console goes to a
-    // file; gives that console output and checks the exit status.
+    // Runs the program in a child process, whose console goes to a file;
+    // gives that console output and checks the exit status.
     std::string rejection(int status) {
         EXPECT_EXIT(
             {
                 ::dup2(::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-                read_configuration(set_);
-                ::_exit(100);  // accepted
+                run_program();
             },
             ExitedWithCode(status), "");
         return read_file("console.txt");

@@ -1,7 +1,7 @@
 #include "run/file_set.h"
 
 #include "records/text_unit.h"
-#include "run/units.h"
+#include "store/units.h"
 
 namespace velkoran {
 

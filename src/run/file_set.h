@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/measurement_set.h"
+#include "store/measurement_set.h"
 
 namespace velkoran {
 

@@ -22,7 +22,7 @@ constexpr const char* HEADER_LINE = " 101  2026-07-14 07:30:00  09:30:00   47.37
 constexpr const char* COLUMN_HEADER_LINE = "  lambda     c-val    m-val   e-val    in\n";
 constexpr const char* WAVELENGTH_LINE = "  0.3400      0.5522    3.8637  0.1321   1\n";
 
-class PeakMemoryTest : public testing::ScratchDirectory {
+class PeakMemoryTest : public test_support::ScratchDirectory {
 protected:
     // Writes the configuration for `wavelengths` and `measurements` and
     // opens an empty measurement file.

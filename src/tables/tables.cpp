@@ -1,25 +1,32 @@
 #include "tables/tables.h"
 
-#include <array>
+#include "tables/labels.h"
+#include "tables/lockstep.h"
 
 namespace velkoran {
 namespace {
 
-struct LabelLayouts {
-    OutputLayout<int, int> me;
-    OutputLayout<int, int> cin;
-};
-
-// One pair per label width: m1 .. m9, m10 .. m99, m100 .. m500.
-constexpr std::array<LabelLayouts, 3> COLUMN_LABELS{{
-    {R"((" , m", I1, " , e", I1, $))", R"((" , c", I1, " , in", I1, $))"},
-    {R"((" , m", I2, " , e", I2, $))", R"((" , c", I2, " , in", I2, $))"},
-    {R"((" , m", I3, " , e", I3, $))", R"((" , c", I3, " , in", I3, $))"},
-}};
+// Labels as wide as k's digits: m1 .. m9, m10 .. m99, m100 .. m500.
+void write_column_labels(int k) {
+    switch (label_width(k)) {
+    case 1:
+        write_formatted<R"((" , m", I1, " , e", I1, $))">(ME_TABLE_UNIT, k, k);
+        write_formatted<R"((" , c", I1, " , in", I1, $))">(CIN_TABLE_UNIT, k, k);
+        break;
+    case 2:
+        write_formatted<R"((" , m", I2, " , e", I2, $))">(ME_TABLE_UNIT, k, k);
+        write_formatted<R"((" , c", I2, " , in", I2, $))">(CIN_TABLE_UNIT, k, k);
+        break;
+    default:
+        write_formatted<R"((" , m", I3, " , e", I3, $))">(ME_TABLE_UNIT, k, k);
+        write_formatted<R"((" , c", I3, " , in", I3, $))">(CIN_TABLE_UNIT, k, k);
+        break;
+    }
+}
 
 }  // namespace
 
-int label_width(int k) { return k < 10 ? 1 : k < 100 ? 2 : 3; }
+int label_width(int k) { return characters_of(k); }
 
 void write_tables(const MeasurementSet& set) {
     write_column_header_row(set);
@@ -28,13 +35,11 @@ void write_tables(const MeasurementSet& set) {
 }
 
 void write_column_header_row(const MeasurementSet& set) {
-    write_both_tables(R"(("number , wavelength", $))");
+    write_both_tables<R"(("number , wavelength", $))">();
     for (int k = 1; k <= set.measurement_count; ++k) {
-        const LabelLayouts& labels = COLUMN_LABELS.at(static_cast<std::size_t>(label_width(k) - 1));
-        write_formatted(ME_TABLE_UNIT, labels.me, k, k);
-        write_formatted(CIN_TABLE_UNIT, labels.cin, k, k);
+        write_column_labels(k);
     }
-    write_both_tables(R"((""))");
+    write_both_tables<R"((""))">();
 }
 
 }  // namespace velkoran

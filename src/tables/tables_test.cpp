@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "records/text_unit.h"
+#include "store/units.h"
 #include "testing/scratch_directory.h"
 
 namespace velkoran {
@@ -41,7 +43,7 @@ std::vector<std::string> lines_of(const std::string& table) {
 
 std::vector<std::string> cells_of(const std::string& line) { return split(line, " , "); }
 
-class TablesTest : public testing::ScratchDirectory {
+class TablesTest : public test_support::ScratchDirectory {
 protected:
     void SetUp() override {
         ScratchDirectory::SetUp();

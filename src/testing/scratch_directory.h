@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "records/text_unit.h"
+#include "records/unit_table.h"
 
-namespace velkoran::testing {
+namespace velkoran::test_support {
 
 class ScratchDirectory : public ::testing::Test {
 protected:
@@ -46,4 +46,4 @@ private:
     std::filesystem::path previous_;
 };
 
-}  // namespace velkoran::testing
+}  // namespace velkoran::test_support

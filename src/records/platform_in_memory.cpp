@@ -1,11 +1,12 @@
 // The platform functions over files in memory (see in_memory_files.h).
+#include "records/platform_in_memory.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "in_memory_files.h"
 #include "records/platform.h"
 
 namespace velkoran::fuzz {

@@ -1,7 +1,7 @@
 // The unit numbers of a run's files.
 #pragma once
 
-#include "records/failure.h"
+#include "records/unit_number.h"
 
 namespace velkoran {
 

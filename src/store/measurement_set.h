@@ -2,9 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
-#include "records/layout.h"
+#include "records/text.h"
 
 namespace velkoran {
 
@@ -28,7 +30,9 @@ struct WavelengthRecord {
 };
 
 // Indices are 1-based, as the records and tables number them: measurement
-// k = 1 .. measurement_count, wavelength j = 1 .. wavelength_count.
+// k = 1 .. measurement_count, wavelength j = 1 .. wavelength_count. The
+// counts are checked before any index is used, so an index out of range is
+// a fault of the program, caught by the assertions in the test builds.
 struct MeasurementSet {
     Text<80> path_prefix{};
     Text<80> measurement_file_name{};
@@ -47,18 +51,28 @@ struct MeasurementSet {
     // measurement, and so reads consecutive memory.
     std::array<std::array<WavelengthRecord, MAX_MEASUREMENTS>, MAX_WAVELENGTHS> values{};
 
-    MeasurementHeader& header(int k) { return headers.at(static_cast<std::size_t>(k - 1)); }
-    [[nodiscard]] const MeasurementHeader& header(int k) const {
-        return headers.at(static_cast<std::size_t>(k - 1));
-    }
-    WavelengthRecord& value(int k, int j) {
-        return values.at(static_cast<std::size_t>(j - 1)).at(static_cast<std::size_t>(k - 1));
-    }
+    MeasurementHeader& header(int k) { return headers[measurement_index(k)]; }
+    [[nodiscard]] const MeasurementHeader& header(int k) const { return headers[measurement_index(k)]; }
+    WavelengthRecord& value(int k, int j) { return values[wavelength_index(j)][measurement_index(k)]; }
     [[nodiscard]] const WavelengthRecord& value(int k, int j) const {
-        return values.at(static_cast<std::size_t>(j - 1)).at(static_cast<std::size_t>(k - 1));
+        return values[wavelength_index(j)][measurement_index(k)];
     }
-    double& wavelength(int j) { return wavelengths.at(static_cast<std::size_t>(j - 1)); }
-    [[nodiscard]] double wavelength(int j) const { return wavelengths.at(static_cast<std::size_t>(j - 1)); }
+    double& wavelength(int j) { return wavelengths[wavelength_index(j)]; }
+    [[nodiscard]] double wavelength(int j) const { return wavelengths[wavelength_index(j)]; }
+
+private:
+    static std::size_t measurement_index(int k) {
+        assert(k >= 1 && k <= MAX_MEASUREMENTS);
+        return static_cast<std::size_t>(k - 1);
+    }
+    static std::size_t wavelength_index(int j) {
+        assert(j >= 1 && j <= MAX_WAVELENGTHS);
+        return static_cast<std::size_t>(j - 1);
+    }
 };
+
+// The run's one set, reserved at its full capacity on the first call; the
+// run ends with failure 41 when the memory cannot be had.
+MeasurementSet& reserve_measurement_set();
 
 }  // namespace velkoran

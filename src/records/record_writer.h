@@ -1,0 +1,83 @@
+// Building the records of a layout from items: the part of writing that
+// needs no unit. The layout is expanded while the program compiles into one
+// step per element at a known column (a literal is a copy of known length,
+// a field a direct call), so a layout costs what hand-written code costs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "records/fields.h"
+#include "records/layout.h"
+
+namespace velkoran {
+
+inline constexpr std::string_view LINE_END = "\r\n";
+
+namespace record_writing {
+
+// A record's columns and its line end.
+using RecordBuffer = std::array<char, RECORD_CAPACITY + LINE_END.size()>;
+
+inline void put_field(std::int32_t value, const Element& field, char* at) {
+    render_integer(value, {at, field.width});
+}
+inline void put_field(std::int64_t value, const Element& field, char* at) {
+    render_integer(value, {at, field.width});
+}
+inline void put_field(double value, const Element& field, char* at) {
+    render_fixed(value, field.decimals, {at, field.width});
+}
+template <std::size_t L>
+void put_field(const Text<L>& value, const Element& field, char* at) {
+    render_text(view_of(value), {at, field.width});
+}
+
+// The line end after `columns` columns, and the record handed on.
+template <class Emit>
+void end_record(RecordBuffer& buffer, std::size_t columns, bool with_line_end, Emit& emit) {
+    if (with_line_end) {
+        std::memcpy(buffer.data() + columns, LINE_END.data(), LINE_END.size());
+        columns += LINE_END.size();
+    }
+    emit(std::string_view(buffer.data(), columns));
+}
+
+template <LayoutText T, std::size_t I, class Items, class Emit>
+void put_element(RecordBuffer& buffer, const Items& items, Emit& emit) {
+    constexpr Element element = LAYOUT<T>.elements[I];
+    char* const at = buffer.data() + element.column;
+    if constexpr (element.kind == ElementKind::Literal) {
+        std::memcpy(at, T.chars + element.literal, element.width);
+    } else if constexpr (element.kind == ElementKind::Blanks) {
+        std::memset(at, ' ', element.width);
+    } else if constexpr (element.kind == ElementKind::RecordBreak) {
+        end_record(buffer, element.column, true, emit);
+    } else {
+        put_field(std::get<element.item>(items), element, at);
+    }
+}
+
+}  // namespace record_writing
+
+// Builds the records of layout T from the items and hands each finished
+// record, line end included, to `emit(std::string_view)`: one at each `/`
+// and one at the end, which has no line end when the layout closes with `$`.
+template <LayoutText T, class Emit, class... Items>
+void build_records(Emit&& emit, const Items&... items) {
+    static_assert(LAYOUT_FITS<T, Direction::Output, Items...>);
+    using namespace record_writing;
+    constexpr Layout layout = LAYOUT<T>;
+    RecordBuffer buffer;  // every column is written before it is handed on
+    const std::tuple<const Items&...> list(items...);
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (put_element<T, I>(buffer, list, emit), ...); }
+    (std::make_index_sequence<layout.count>());
+    end_record(buffer, layout.last_record_columns, !layout.keeps_line_open, emit);
+}
+
+}  // namespace velkoran

@@ -1,0 +1,23 @@
+// Writing the two tables record by record, the m/e record first.
+#pragma once
+
+#include <string_view>
+
+#include "records/text_unit.h"
+#include "store/units.h"
+
+namespace velkoran {
+
+// The same records, items and all, on both tables: built once, and each
+// handed to the m/e table and then to the c/in table.
+template <LayoutText T, class... Items>
+void write_both_tables(const Items&... items) {
+    build_records<T>(
+        [](std::string_view record) {
+            write_record(ME_TABLE_UNIT, record);
+            write_record(CIN_TABLE_UNIT, record);
+        },
+        items...);
+}
+
+}  // namespace velkoran
