@@ -17,7 +17,6 @@
 #include "records/input_items.h"
 #include "records/layout.h"
 #include "records/record_reader.h"
-#include "records/text_unit.h"
 
 namespace velkoran {
 namespace {
@@ -75,26 +74,23 @@ void check_item(const T& item) {
 }
 
 // Takes the layout's items from every run of records long enough for it.
-template <class... Items>
-void take_from_every_record(std::span<const std::string> records, InputLayout<Items...> layout) {
-    const Layout& elements = layout.layout();
-    std::size_t needed = 1;
-    for (const Element& element : elements) {
-        needed += element.kind == ElementKind::RecordBreak ? 1 : 0;
-    }
+template <LayoutText T, class... Items>
+void take_from_every_record(std::span<const std::string> records) {
+    const std::size_t needed = 1 + LAYOUT<T>.record_breaks;
     for (std::size_t first = 0; first + needed <= records.size(); ++first) {
         std::tuple<Items...> items{};
         std::apply(
             [&](auto&... item) {
-                const std::array<InputItem, sizeof...(Items)> list{
-                    InputItem{ItemTraits<Items>::kind, item_address(item), ItemTraits<Items>::length}...};
                 std::size_t next = first;
-                const bool taken =
-                    take_items(elements, list, [&] { return std::string_view(records[next++]); });
+                const TakeResult taken =
+                    take_items<T>([&] { return std::string_view(records[next++]); }, item...);
                 // A layout asks for its records only, and for none after a failed field.
-                require(taken ? next == first + needed : next <= first + needed);
-                if (taken) {
+                require(taken.converted ? next == first + needed : next <= first + needed);
+                if (taken.converted) {
                     (check_item(item), ...);
+                } else {
+                    // The field that failed lies within the columns a record can hold.
+                    require(taken.failed_field.first + taken.failed_field.width <= RECORD_CAPACITY);
                 }
             },
             items);
@@ -118,13 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> records = read_records(bytes, chunk);
     require(records == expected_records(bytes));
 
-    take_from_every_record<std::int32_t, Text<19>, Text<8>, double, double, std::int32_t>(
-        records, "(////, I4, 2X, A19, 2X, A8, 2X, F10.6, 2X, F11.6, 2X, I4)");
-    take_from_every_record<Text<80>>(records, "(//, A80, /)");
-    take_from_every_record<double, double, double, double, std::int64_t>(records,
-                                                                         "(F8.4, 4X, F8.4, 2X, 2F8.4, I4)");
-    take_from_every_record<Text<80>>(records, "(A80)");
-    take_from_every_record<std::int32_t, std::int32_t, std::int32_t>(records, "(I2, I3, I2)");
-    take_from_every_record<Text<1>>(records, "(A1)");
+    take_from_every_record<"(////, I4, 2X, A19, 2X, A8, 2X, F10.6, 2X, F11.6, 2X, I4)", std::int32_t,
+                           Text<19>, Text<8>, double, double, std::int32_t>(records);
+    take_from_every_record<"(//, A80, /)", Text<80>>(records);
+    take_from_every_record<"(F8.4, 4X, F8.4, 2X, 2F8.4, I4)", double, double, double, double, std::int64_t>(
+        records);
+    take_from_every_record<"(A80)", Text<80>>(records);
+    take_from_every_record<"(I2, I3, I2)", std::int32_t, std::int32_t, std::int32_t>(records);
+    take_from_every_record<"(A1)", Text<1>>(records);
     return 0;
 }
