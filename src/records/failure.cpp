@@ -1,5 +1,7 @@
 #include "records/failure.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,32 +14,27 @@ namespace {
 constexpr std::string_view TAG = "velkoran: ";
 constexpr std::uint32_t FAILURE_EXIT_BASE = 0xC0000000U;
 
+struct FailureText {
+    FailureNumber failure;
+    std::string_view message;
+};
+
+constexpr std::array<FailureText, 11> MESSAGES{{
+    {FailureNumber::PermissionDenied, "permission to access file denied"},
+    {FailureNumber::InputRecordTooLong, "input record too long"},
+    {FailureNumber::EndOfFileDuringRead, "end-of-file during read"},
+    {FailureNumber::FileNotFound, "file not found"},
+    {FailureNumber::OpenFailure, "open failure"},
+    {FailureNumber::ErrorDuringWrite, "error during write"},
+    {FailureNumber::ErrorDuringRead, "error during read"},
+    {FailureNumber::InsufficientVirtualMemory, "insufficient virtual memory"},
+    {FailureNumber::FileNameSpecificationError, "file name specification error"},
+    {FailureNumber::WriteToReadonlyFile, "write to READONLY file"},
+    {FailureNumber::InputConversionError, "input conversion error"},
+}};
+
 std::string_view message_of(FailureNumber failure) {
-    switch (failure) {
-    case FailureNumber::PermissionDenied:
-        return "permission to access file denied";
-    case FailureNumber::InputRecordTooLong:
-        return "input record too long";
-    case FailureNumber::EndOfFileDuringRead:
-        return "end-of-file during read";
-    case FailureNumber::FileNotFound:
-        return "file not found";
-    case FailureNumber::OpenFailure:
-        return "open failure";
-    case FailureNumber::ErrorDuringWrite:
-        return "error during write";
-    case FailureNumber::ErrorDuringRead:
-        return "error during read";
-    case FailureNumber::InsufficientVirtualMemory:
-        return "insufficient virtual memory";
-    case FailureNumber::FileNameSpecificationError:
-        return "file name specification error";
-    case FailureNumber::WriteToReadonlyFile:
-        return "write to READONLY file";
-    case FailureNumber::InputConversionError:
-        return "input conversion error";
-    }
-    return {};
+    return std::ranges::find(MESSAGES, failure, &FailureText::failure)->message;
 }
 
 void write_error_line(std::string line) {

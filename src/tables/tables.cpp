@@ -1,28 +1,26 @@
 #include "tables/tables.h"
 
+#include <array>
+#include <cstddef>
+
 #include "tables/labels.h"
 #include "tables/lockstep.h"
 
 namespace velkoran {
 namespace {
 
-// Labels as wide as k's digits: m1 .. m9, m10 .. m99, m100 .. m500.
+template <LayoutText Me, LayoutText Cin>
 void write_column_labels(int k) {
-    switch (label_width(k)) {
-    case 1:
-        write_formatted<R"((" , m", I1, " , e", I1, $))">(ME_TABLE_UNIT, k, k);
-        write_formatted<R"((" , c", I1, " , in", I1, $))">(CIN_TABLE_UNIT, k, k);
-        break;
-    case 2:
-        write_formatted<R"((" , m", I2, " , e", I2, $))">(ME_TABLE_UNIT, k, k);
-        write_formatted<R"((" , c", I2, " , in", I2, $))">(CIN_TABLE_UNIT, k, k);
-        break;
-    default:
-        write_formatted<R"((" , m", I3, " , e", I3, $))">(ME_TABLE_UNIT, k, k);
-        write_formatted<R"((" , c", I3, " , in", I3, $))">(CIN_TABLE_UNIT, k, k);
-        break;
-    }
+    write_formatted<Me>(ME_TABLE_UNIT, k, k);
+    write_formatted<Cin>(CIN_TABLE_UNIT, k, k);
 }
+
+// By label width: m1 .. m9, m10 .. m99, m100 .. m500.
+constexpr std::array<void (*)(int k), 3> COLUMN_LABELS{
+    write_column_labels<R"((" , m", I1, " , e", I1, $))", R"((" , c", I1, " , in", I1, $))">,
+    write_column_labels<R"((" , m", I2, " , e", I2, $))", R"((" , c", I2, " , in", I2, $))">,
+    write_column_labels<R"((" , m", I3, " , e", I3, $))", R"((" , c", I3, " , in", I3, $))">,
+};
 
 }  // namespace
 
@@ -37,7 +35,7 @@ void write_tables(const MeasurementSet& set) {
 void write_column_header_row(const MeasurementSet& set) {
     write_both_tables<R"(("number , wavelength", $))">();
     for (int k = 1; k <= set.measurement_count; ++k) {
-        write_column_labels(k);
+        COLUMN_LABELS[static_cast<std::size_t>(label_width(k) - 1)](k);
     }
     write_both_tables<R"((""))">();
 }
