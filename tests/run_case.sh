@@ -132,7 +132,6 @@ results=$(mktemp -d)
 trap 'rm -rf "$work" "$results"' EXIT
 work=$(cd "$work" && pwd -P)
 [[ -d $case_dir/input ]] && cp -R "$case_dir/input/." "$work/"
-for file in "${read_only[@]}"; do chmod a-w "$work/$file"; done
 
 run=("${launcher[@]}" "$program")
 if ((as_nobody)); then
@@ -140,11 +139,12 @@ if ((as_nobody)); then
     echo "SKIP: setpriv is needed to run as user nobody"
     exit 77
   fi
-  chmod 777 "$work"
-  chmod -R a+rX "$work"
-  find "$work" -mindepth 1 -type d -exec chmod 777 {} +
+  # Every file and folder of the case is the user's to write, so that only
+  # the files the case makes read-only are so.
+  chmod -R a+rwX "$work"
   run=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${run[@]}")
 fi
+for file in "${read_only[@]}"; do chmod a-w "$work/$file"; done
 
 stdin_file=$case_dir/stdin
 [[ -f $stdin_file ]] || { stdin_file=$results/stdin; printf '\n' >"$stdin_file"; }
