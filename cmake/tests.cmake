@@ -9,25 +9,7 @@ target_compile_definitions(velkoran_tests PRIVATE VELKORAN_PROGRAM="$<TARGET_FIL
 add_dependencies(velkoran_tests velkoran)
 gtest_discover_tests(velkoran_tests DISCOVERY_TIMEOUT 60)
 
-# A layout that does not fit its items must not build, and must say why.
-# The first case is a correct one, so a broken harness cannot pass for a
-# rejection.
-set(layout_cases
-  accepted ""
-  syntax layout_syntax_error
-  kind layout_field_does_not_fit_its_item
-  count layout_field_count_differs_from_item_count
-  literal_in_input layout_is_not_an_input_layout
-  too_long layout_record_is_too_long)
-while(layout_cases)
-  list(POP_FRONT layout_cases case diagnosis)
-  add_test(NAME layout_compile.${case}
-    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -DLAYOUT_CASE_${case}
-            -I${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/records/layout_compile_check.cpp)
-  if(diagnosis)
-    set_tests_properties(layout_compile.${case} PROPERTIES PASS_REGULAR_EXPRESSION ${diagnosis})
-  endif()
-endwhile()
+include(${CMAKE_CURRENT_LIST_DIR}/layout_compile_tests.cmake)
 
 # Whole runs: each folder under tests/cases is one case.
 file(GLOB VELKORAN_CASES LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/cases/*)
