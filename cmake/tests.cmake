@@ -33,13 +33,5 @@ foreach(group truncated corrupted.letter corrupted.tab corrupted.point)
   set_tests_properties(fault.${group} PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
 
-# The code follows .clang-format; a change that does not fails here.
-find_program(CLANG_FORMAT clang-format)
-if(CLANG_FORMAT)
-  file(GLOB_RECURSE VELKORAN_SOURCES CONFIGURE_DEPENDS
-       ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
-       ${PROJECT_SOURCE_DIR}/fuzz/*.cpp ${PROJECT_SOURCE_DIR}/fuzz/*.h)
-  add_test(NAME format COMMAND ${CLANG_FORMAT} --dry-run -Werror ${VELKORAN_SOURCES})
-endif()
-
+include(${CMAKE_CURRENT_LIST_DIR}/format_test.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/install_tests.cmake)
