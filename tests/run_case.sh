@@ -97,7 +97,8 @@ names_a_device() {
   if [[ -f $configuration ]]; then
     local lines prefix name joined
     mapfile -t -n 4 lines < <(tr -d '\r' <"$configuration")
-    prefix=$(trim_trailing_blanks "${lines[0]:0:80}")
+    prefix=${lines[0]-}
+    prefix=$(trim_trailing_blanks "${prefix:0:80}")
     for name in "${lines[@]:1}" prtotocol.dat; do
       joined=$prefix$(trim_trailing_blanks "${name:0:80}")
       joined=${joined#"${joined%%[! ]*}"}
