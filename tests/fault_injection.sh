@@ -10,13 +10,9 @@
 #   corrupted   each numeric field spoilt in turn, by a letter, a tab or a
 #               second point (ARGUMENT letter, tab or point): failure 64, and
 #               the output as far as the record before
-#   full_disk   /dev/full as each output file and as the console: failure 38
-#               with the system's word on the right unit, all before it kept
-#   read_only   read-only output files, as user nobody: failure 47 at the
-#               first write, the m/e table's record before its c/in one
-#   same_names  each two of the run's files named alike: the measurement file
-#               and the configuration are kept, but for a table named like
-#               the configuration, written after its line 5 or replacing it
+#
+# Single faults (full disks, read-only files, files named alike) are cases
+# under tests/cases, where they also run against the Windows build.
 set -u
 program=$1
 [[ $program == /* ]] || program=$PWD/$program
@@ -46,12 +42,6 @@ block_lines=$((9 + wavelengths))
 # line per wavelength.
 block_console_lines=$((3 + wavelengths))
 
-# Writes Velkoran.cfg in the working directory: the example's prefix and
-# counts around the names given.
-configure() {
-  printf '%s\n' "${configuration[0]}" "$1" "$2" "$3" "${configuration[4]}" >Velkoran.cfg
-}
-
 # A fresh folder $dir holding the example, made the working directory.
 fresh() {
   dir=$scratch/$1
@@ -61,12 +51,10 @@ fresh() {
   cd "$dir" || exit 1
 }
 
-as_user=()
-# Runs the program in $dir with RETURN typed; the console goes to $console
-# (by default $dir.out), standard error to $dir.err, the status to $status.
+# Runs the program in $dir with RETURN typed; the console goes to $dir.out,
+# standard error to $dir.err, the status to $status.
 run() {
-  console=${1:-$dir.out}
-  (cd "$dir" && "${as_user[@]}" "$program" <<<"" >"$console" 2>"$dir.err")
+  (cd "$dir" && "$program" <<<"" >"$dir.out" 2>"$dir.err")
   status=$?
 }
 
@@ -78,27 +66,22 @@ protocol_line=$(($(stat -c %s "$reference/prtotocol.dat") / measurements))
 # The protocol line is left open after the header fields until the 80
 # columns of the column-header line end it.
 open_protocol_line=$((protocol_line - 80 - 2))
-all_echoes=$((measurements * block_console_lines))
 
 # ---- checks
 
 severe_text() {
   case $1 in
   24) echo "end-of-file during read" ;;
-  30) echo "open failure" ;;
-  38) echo "error during write" ;;
-  47) echo "write to READONLY file" ;;
   64) echo "input conversion error" ;;
   esac
 }
 
-# expect_failure WHAT STATUS UNIT FILE [SYSTEM_WORD]
+# expect_failure WHAT STATUS UNIT FILE
 expect_failure() {
-  local what=$1 number=$2 unit=$3 file=$4 word=${5:-}
+  local what=$1 number=$2 unit=$3 file=$4
   [[ $status == "$number" ]] || fail "$what: exit status $status, expected $number"
   local report
   report="velkoran: severe ($number): $(severe_text "$number"), unit $unit, file $file"
-  [[ -n $word ]] && report="velkoran: $word"$'\n'"$report"
   [[ $(<"$dir.err") == "$report" ]] || fail "$what: reported $(<"$dir.err"), expected $report"
 }
 
@@ -112,7 +95,7 @@ start_of() {
 
 # The console holds the first LINES lines of the run without faults.
 expect_console() {
-  cmp -s "$(start_of -n "$2" "$reference.out")" "$console" ||
+  cmp -s "$(start_of -n "$2" "$reference.out")" "$dir.out" ||
     fail "$1: the console is not the first $2 lines of the full run's"
 }
 
@@ -122,20 +105,11 @@ expect_start() {
     fail "$1: $2 is not the first $3 bytes of the full run's"
 }
 
-expect_same() {
-  cmp -s "$2" "$dir/$3" || fail "$1: $3 differs from $2"
-}
-
 expect_empty() {
   for file in "${@:2}"; do
     [[ -f $dir/$file && ! -s $dir/$file ]] || fail "$1: $file is not empty"
   done
 }
-
-# The first record of both tables (the start of the column-header row) is
-# all of a table that is written before a failure on the other one.
-first_table_record=$(<"$reference/$me_table")
-first_table_record=${first_table_record%%" , m1"*}
 
 # ---- groups
 
@@ -219,136 +193,8 @@ corrupted() {
   done
 }
 
-full_disk() {
-  local full="No space left on device"
-  fresh full_me_table
-  configure "$measurement_file" /dev/full "$cin_table"
-  run
-  expect_failure "m/e table" 38 2 /dev/full "$full"
-  expect_console "m/e table" "$all_echoes"
-  expect_same "m/e table" "$reference/prtotocol.dat" prtotocol.dat
-  expect_empty "m/e table" "$cin_table"
-
-  fresh full_cin_table
-  configure "$measurement_file" "$me_table" /dev/full
-  run
-  expect_failure "c/in table" 38 3 /dev/full "$full"
-  expect_console "c/in table" "$all_echoes"
-  expect_same "c/in table" "$reference/prtotocol.dat" prtotocol.dat
-  [[ $(<"$me_table") == "$first_table_record" ]] || fail "c/in table: the m/e table is not its first record"
-
-  fresh full_protocol
-  ln -s /dev/full prtotocol.dat
-  run
-  expect_failure "protocol" 38 4 "$dir/prtotocol.dat" "$full"
-  expect_console "protocol" 1
-  expect_empty "protocol" "$me_table" "$cin_table"
-
-  fresh full_console
-  run /dev/full
-  expect_failure "console" 38 -1 'CONOUT$' "$full"
-  expect_empty "console" prtotocol.dat "$me_table" "$cin_table"
-}
-
-# read_only_run WHAT FILE...: runs as user nobody with the output files
-# holding old contents, FILE... read-only.
-read_only_run() {
-  fresh "read_only_${1//\//_}"
-  for file in "$me_table" "$cin_table" prtotocol.dat; do
-    printf 'old\r\n' >"$file"
-  done
-  chmod -R a+rwX "$dir"
-  chmod a-w "${@:2}"
-  run
-}
-
-read_only() {
-  if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
-    echo "SKIP: running as user nobody needs root and setpriv"
-    exit 77
-  fi
-  chmod 755 "$scratch"
-  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  printf 'old\r\n' >"$scratch/old"
-
-  read_only_run "m/e table" "$me_table"
-  expect_failure "m/e table" 47 2 "$dir/$me_table"
-  expect_console "m/e table" "$all_echoes"
-  expect_same "m/e table" "$reference/prtotocol.dat" prtotocol.dat
-  expect_same "m/e table" "$scratch/old" "$me_table"
-  expect_same "m/e table" "$scratch/old" "$cin_table"
-
-  read_only_run "c/in table" "$cin_table"
-  expect_failure "c/in table" 47 3 "$dir/$cin_table"
-  [[ $(<"$me_table") == "$first_table_record" ]] || fail "c/in table: the m/e table is not its first record"
-  expect_same "c/in table" "$scratch/old" "$cin_table"
-
-  read_only_run "both tables" "$me_table" "$cin_table"
-  expect_failure "both tables" 47 2 "$dir/$me_table"
-  expect_same "both tables" "$scratch/old" "$cin_table"
-
-  read_only_run "protocol" prtotocol.dat
-  expect_failure "protocol" 47 4 "$dir/prtotocol.dat"
-  expect_console "protocol" 1
-  expect_same "protocol" "$scratch/old" prtotocol.dat
-  expect_same "protocol" "$scratch/old" "$me_table"
-}
-
-# same_name_run WHAT MEASUREMENT_FILE ME_TABLE CIN_TABLE: the configuration
-# names the three, and the example's measurements are in the first (unless
-# that is the configuration itself).
-same_name_run() {
-  fresh "same_${1//[ \/]/_}"
-  local measurements_kept=$2
-  case $2 in
-  "$measurement_file") ;;
-  *Velkoran.cfg) measurements_kept=$measurement_file ;;
-  *) mv "$measurement_file" "$2" ;;
-  esac
-  configure "$2" "$3" "$4"
-  cp Velkoran.cfg "$dir.cfg"
-  run
-  expect_same "$1" "$examples/$measurement_file" "$measurements_kept"
-}
-
-expect_rejected() {
-  local unit=$2 holder=$3 file=$4
-  expect_failure "$1" 30 "$unit" "$dir/$file" "the file is already connected to unit $holder"
-  expect_same "$1" "$dir.cfg" Velkoran.cfg
-}
-
-same_names() {
-  local m=$measurement_file
-  same_name_run "measurement file and m/e table" "$m" "./$m" "$cin_table"
-  expect_rejected "measurement file and m/e table" 2 1 "./$m"
-  same_name_run "measurement file and c/in table" "$m" "$me_table" "./$m"
-  expect_rejected "measurement file and c/in table" 3 1 "./$m"
-  same_name_run "measurement file and protocol" prtotocol.dat "$me_table" "$cin_table"
-  expect_rejected "measurement file and protocol" 4 1 prtotocol.dat
-  same_name_run "measurement file and configuration" ./Velkoran.cfg "$me_table" "$cin_table"
-  expect_failure "measurement file and configuration" 30 1 "$dir/./Velkoran.cfg" \
-    "the file is already connected to unit 2"
-  expect_same "measurement file and configuration" "$dir.cfg" Velkoran.cfg
-  same_name_run "both tables" "$m" "$me_table" "./$me_table"
-  expect_rejected "both tables" 3 2 "./$me_table"
-  same_name_run "m/e table and protocol" "$m" prtotocol.dat "$cin_table"
-  expect_rejected "m/e table and protocol" 4 2 prtotocol.dat
-  same_name_run "c/in table and protocol" "$m" "$me_table" prtotocol.dat
-  expect_rejected "c/in table and protocol" 4 3 prtotocol.dat
-
-  # Read in full by then: unit 2 still holds the configuration when the m/e
-  # table is opened on it, and writes after line 5; the c/in table replaces it.
-  same_name_run "m/e table and configuration" "$m" ./Velkoran.cfg "$cin_table"
-  [[ $status == 0 ]] || fail "m/e table and configuration: exit status $status"
-  cmp -s <(cat "$dir.cfg" "$reference/$me_table") Velkoran.cfg ||
-    fail "m/e table and configuration: not the configuration and then the m/e table"
-  same_name_run "c/in table and configuration" "$m" "$me_table" ./Velkoran.cfg
-  [[ $status == 0 ]] || fail "c/in table and configuration: exit status $status"
-  expect_same "c/in table and configuration" "$reference/$cin_table" Velkoran.cfg
-}
-
 case $group in
-truncated | corrupted | full_disk | read_only | same_names) "$group" "${@:4}" ;;
+truncated | corrupted) "$group" "${@:4}" ;;
 *)
   echo "unknown group $group"
   exit 2

@@ -11,14 +11,21 @@
 #   status      the exit status expected (default: 0)
 #   expected/   files expected after the run, byte for byte; every other file
 #               of input/ must be unchanged, and no other file may appear
-#   options     bash variables: as_nobody=1 runs the program as user nobody,
-#               read_only="a b" makes those files read-only first,
-#               stdout=FILE sends the console output there instead
+#   options     settings, one a line: a key, then its words separated by
+#               blanks (no quoting); empty lines and lines starting with #
+#               are skipped, and any other key fails the case:
+#                 as_nobody           run the program as user nobody
+#                 read_only FILE...   make these files of input/ read-only first
+#                 stdout PATH         send the console output to PATH (an
+#                                     absolute path) instead of comparing it
+#                 needs posix-device  the case names a device under /dev/: as
+#                                     stdout, in a name of input/Velkoran.cfg
+#                                     or as the target of a link in input/
 #
 # CASE_SYSTEM=windows says PROGRAM is the Windows build, run by LAUNCHER.
 # Its reports name files by Windows paths and give Windows' own words for
 # an error, so standard error is compared with those parts masked. Cases
-# that run as user nobody or use /dev/ devices need POSIX and are skipped.
+# that run as user nobody or need a POSIX device are skipped there.
 set -u
 program=$1
 [[ $program == /* ]] || program=$PWD/$program
@@ -26,22 +33,96 @@ case_dir=$2
 shift 2
 launcher=("$@")
 
+# A case folder that cannot be run as it says is an error of the case, not a
+# failure of the program.
+bad_case() {
+  echo "BAD CASE: $*"
+  exit 2
+}
+
 as_nobody=0
-read_only=""
+read_only=()
 stdout=""
+needs_device=0
 if [[ -f $case_dir/options ]]; then
-  # shellcheck source=/dev/null
-  source "$case_dir/options"
+  line_number=0
+  while IFS= read -r line || [[ -n $line ]]; do
+    line_number=$((line_number + 1))
+    read -ra words <<<"${line%$'\r'}"
+    if ((${#words[@]} == 0)) || [[ ${words[0]} == "#"* ]]; then
+      continue
+    fi
+    key=${words[0]}
+    values=("${words[@]:1}")
+    where="options line $line_number ($key)"
+    case $key in
+    as_nobody)
+      ((${#values[@]} == 0)) || bad_case "$where takes no value"
+      as_nobody=1
+      ;;
+    read_only)
+      ((${#values[@]} > 0)) || bad_case "$where needs the names of files"
+      for file in "${values[@]}"; do
+        [[ -f $case_dir/input/$file ]] || bad_case "$where: input/$file is no file"
+      done
+      read_only+=("${values[@]}")
+      ;;
+    stdout)
+      if ((${#values[@]} != 1)) || [[ ${values[0]} != /* ]]; then
+        bad_case "$where needs one absolute path"
+      fi
+      stdout=${values[0]}
+      ;;
+    needs)
+      [[ ${values[*]} == posix-device ]] || bad_case "$where: the one need known is posix-device"
+      needs_device=1
+      ;;
+    *) bad_case "$where: unknown key" ;;
+    esac
+  done <"$case_dir/options"
+fi
+
+trim_trailing_blanks() {
+  local text=$1
+  echo "${text%"${text##*[! ]}"}"
+}
+
+# Whether the case names a device under /dev/ where one can be named: as the
+# console, as one of the program's files (the configuration's prefix joined
+# to a name line, as the program builds it, leading blanks skipped), or as
+# the target of a link among the inputs.
+names_a_device() {
+  [[ $stdout == /dev/* ]] && return 0
+  local configuration=$case_dir/input/Velkoran.cfg
+  if [[ -f $configuration ]]; then
+    local lines prefix name joined
+    mapfile -t -n 4 lines < <(tr -d '\r' <"$configuration")
+    prefix=${lines[0]-}
+    prefix=$(trim_trailing_blanks "${prefix:0:80}")
+    for name in "${lines[@]:1}" prtotocol.dat; do
+      joined=$prefix$(trim_trailing_blanks "${name:0:80}")
+      joined=${joined#"${joined%%[! ]*}"}
+      [[ $joined == /dev/* ]] && return 0
+    done
+  fi
+  local link
+  while IFS= read -r -d '' link; do
+    [[ $(readlink "$link") == /dev/* ]] && return 0
+  done < <(find "$case_dir/input" -type l -print0 2>/dev/null)
+  return 1
+}
+if ((!needs_device)) && names_a_device; then
+  bad_case "it names a device under /dev/, so its options need the line: needs posix-device"
 fi
 
 windows=0
 if [[ ${CASE_SYSTEM:-} == windows ]]; then
   windows=1
-  if [[ $as_nobody == 1 ]]; then
+  if ((as_nobody)); then
     echo "SKIP: running as user nobody needs POSIX users"
     exit 77
   fi
-  if grep -rqF /dev/ "$case_dir"; then
+  if ((needs_device)); then
     echo "SKIP: the case uses a POSIX device under /dev/"
     exit 77
   fi
@@ -52,19 +133,19 @@ results=$(mktemp -d)
 trap 'rm -rf "$work" "$results"' EXIT
 work=$(cd "$work" && pwd -P)
 [[ -d $case_dir/input ]] && cp -R "$case_dir/input/." "$work/"
-for file in $read_only; do chmod a-w "$work/$file"; done
 
 run=("${launcher[@]}" "$program")
-if [[ $as_nobody == 1 ]]; then
+if ((as_nobody)); then
   if ! command -v setpriv >/dev/null; then
     echo "SKIP: setpriv is needed to run as user nobody"
     exit 77
   fi
-  chmod 777 "$work"
-  chmod -R a+rX "$work"
-  find "$work" -mindepth 1 -type d -exec chmod 777 {} +
+  # Every file and folder of the case is the user's to write, so that only
+  # the files the case makes read-only are so.
+  chmod -R a+rwX "$work"
   run=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${run[@]}")
 fi
+for file in "${read_only[@]}"; do chmod a-w "$work/$file"; done
 
 stdin_file=$case_dir/stdin
 [[ -f $stdin_file ]] || { stdin_file=$results/stdin; printf '\n' >"$stdin_file"; }
