@@ -189,6 +189,18 @@ TEST_F(TextUnitTest, EndOfFile) {
     EXPECT_EXIT(read_formatted<"(/, A80)">(1, line), ExitedWithCode(24), "end-of-file during read");
 }
 
+TEST_F(TextUnitTest, CtrlZEndsTheFileOnlyAsAWholeLine) {
+    write_file("marks.txt", "\x1a and more\n\x1a\x1a\n \x1a\n\x1a\r\nhidden\n");
+    open_unit(1, "marks.txt");
+    for (const std::string expected : {"\x1a and more", "\x1a\x1a", " \x1a"}) {
+        Text<80> line{};
+        read_formatted<"(A80)">(1, line);
+        EXPECT_EQ(line, line_of(expected));
+    }
+    Text<80> line{};
+    EXPECT_EXIT(read_formatted<"(A80)">(1, line), ExitedWithCode(24), "end-of-file during read");
+}
+
 TEST_F(TextUnitTest, BadNumberIsAConversionError) {
     write_file("bad.txt", "  0.34x\n");
     open_unit(1, "bad.txt");
@@ -212,6 +224,7 @@ TEST_F(TextUnitTest, OpenFailures) {
         {"folder", 30, "^velkoran: Is a directory\n" + report(30, "open failure", 3, "folder")},
         {"   ", 43, "^" + report(43, "file name specification error", 3, "")},
         {std::string("a\0b", 3), 43, "file name specification error"},
+        {std::string("  \0\0 \0", 6), 43, "^" + report(43, "file name specification error", 3, "")},
         {std::string(256, 'x'), 43, "file name specification error"},
         {"./taken.txt", 30,
          "^velkoran: the file is already connected to unit 1\n" +
@@ -219,6 +232,17 @@ TEST_F(TextUnitTest, OpenFailures) {
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(open_unit(3, c.name), ExitedWithCode(c.number), c.pattern) << c.name;
+    }
+}
+
+TEST_F(TextUnitTest, NameLosesLeadingBlanksAndTrailingBlanksAndNuls) {
+    using namespace std::string_view_literals;
+    for (const std::string_view given : {"  table.csv"sv, "table.csv \0 \0\0"sv, " table.csv\0"sv}) {
+        open_unit(3, given);
+        write_formatted<R"(("row"))">(3);
+        EXPECT_EQ(read_file("table.csv"), "row\r\n") << given;
+        close_all_units();
+        std::filesystem::remove("table.csv");
     }
 }
 
