@@ -3,13 +3,16 @@
     python3 bench.py run --timer TIMED_RUN --program VELKORAN --floor FLOOR --work DIR [--pairs N]
     python3 bench.py smoke --timer TIMED_RUN --program VELKORAN --work DIR
 
-`run` writes the workload into DIR, traces one velkoran run to learn its
-write calls, checks that the floor program makes exactly the same ones, and
-then times the two in alternation, a warm-up of each first. Every run has
-its console output in a regular file and a RETURN as its console input. It
-prints the medians of wall, user and system time and of peak resident
-memory, the velkoran/floor ratio of wall time taken pair by pair, and the
-instructions of one velkoran run under callgrind.
+`run` writes the workload into DIR, counts the instructions of one velkoran
+run under callgrind (exact, whatever else the machine is doing: the figure
+to track), traces one run to learn its write calls, checks that the floor
+program makes exactly the same ones, and then times the two in alternation,
+a warm-up of each first, under the real-time FIFO scheduler where the
+machine allows it, so that other load does not dominate the spread. Every
+run has its console output in a regular file and a RETURN as its console
+input. It prints the instructions first, then the medians of wall, user and
+system time and of peak resident memory, and the velkoran/floor ratio of
+wall time taken pair by pair.
 
 `smoke` writes the workload and checks one velkoran run on it: cheap enough
 for every CI run, and no measurement.
@@ -50,9 +53,9 @@ class Sample:
 class Workplace:
     """The workload's folder, and the way every command is run in it."""
 
-    def __init__(self, folder, timer):
+    def __init__(self, folder, timer, scheduler=()):
         self.folder = Path(folder).resolve()
-        self.timer = str(Path(timer).resolve())
+        self.timer = [*scheduler, str(Path(timer).resolve())]
         workload.generate(self.folder)
         (self.folder / CONSOLE_INPUT).write_bytes(b"\n")
 
@@ -61,7 +64,7 @@ class Workplace:
         with open(self.folder / CONSOLE_INPUT, "rb") as console_in, \
                 open(self.folder / CONSOLE_OUTPUT, "wb") as console_out, \
                 open(self.folder / ERROR_OUTPUT, "wb") as error_out:
-            status = subprocess.run([self.timer, str(result), *command], cwd=self.folder, stdin=console_in,
+            status = subprocess.run([*self.timer, str(result), *command], cwd=self.folder, stdin=console_in,
                                     stdout=console_out, stderr=error_out, check=False).returncode
         if status != 0:
             errors = (self.folder / ERROR_OUTPUT).read_text(errors="replace")
@@ -127,11 +130,28 @@ def timed_pairs(place, velkoran, floor, pairs):
     return samples
 
 
-def report(samples, calls, others, instructions):
+def real_time_scheduler():
+    """chrt's words for the FIFO scheduler, or none where this user or machine may not use it."""
+    words = ["chrt", "--fifo", "50"]
+    try:
+        allowed = subprocess.run([*words, "true"], capture_output=True, check=False).returncode == 0
+    except FileNotFoundError:
+        allowed = False
+    return words if allowed else []
+
+
+def report_instructions(instructions):
+    total, conversions = instructions
+    print(f"callgrind: {total:,} instructions in one velkoran run, {conversions:,} ({conversions / total:.0%}) "
+          f"of them in std::to_chars and std::from_chars converting reals")
+
+
+def report(samples, calls, others, scheduler):
     print(f"\nvelkoran on {workload.MEASUREMENTS} measurements x {workload.WAVELENGTHS} wavelengths: "
           f"{len(calls)} write calls, {sum(size for _, size in calls)} bytes")
     print("its other system calls: " + ", ".join(f"{count} {name}" for name, count in others.most_common()))
-    print(f"medians of {len(samples['floor'])} runs each, after a warm-up:")
+    print(f"medians of {len(samples['floor'])} runs each, after a warm-up, "
+          f"{'under ' + ' '.join(scheduler) if scheduler else 'at normal priority (chrt --fifo is not allowed here)'}:")
     print(f"{'':10}{'wall ms':>10}{'user ms':>10}{'sys ms':>10}{'peak KiB':>10}")
     for name, runs in samples.items():
         print(f"{name:10}"
@@ -143,14 +163,13 @@ def report(samples, calls, others, instructions):
     quartiles = statistics.quantiles(ratios, n=4)
     print(f"wall time velkoran / floor, pair by pair: median {statistics.median(ratios):.3f}, "
           f"quartiles {quartiles[0]:.3f} to {quartiles[2]:.3f}, range {ratios[0]:.3f} to {ratios[-1]:.3f}")
-    total, conversions = instructions
-    print(f"callgrind: {total:,} instructions in one velkoran run, {conversions:,} ({conversions / total:.0%}) "
-          f"of them in std::to_chars and std::from_chars converting reals")
 
 
 def benchmark(arguments):
-    place = Workplace(arguments.work, arguments.timer)
+    scheduler = real_time_scheduler()
+    place = Workplace(arguments.work, arguments.timer, scheduler)
     velkoran = [str(Path(arguments.program).resolve())]
+    report_instructions(place.callgrind_instructions(velkoran))
     trace = place.trace(velkoran)
     calls = write_calls(trace)
     plan, outputs = write_plan(calls, place)
@@ -159,7 +178,7 @@ def benchmark(arguments):
     if write_calls(place.trace(floor)) != calls:
         sys.exit("the floor program does not make velkoran's write calls")
     samples = timed_pairs(place, velkoran, floor, arguments.pairs)
-    report(samples, calls, other_calls(trace), place.callgrind_instructions(velkoran))
+    report(samples, calls, other_calls(trace), scheduler)
 
 
 def smoke(arguments):

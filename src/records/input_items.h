@@ -42,8 +42,19 @@ struct NumericField {
 };
 
 // A numeric field from the cursor on: `width` columns, or those before a
-// comma among them.
-NumericField numeric_field(const Cursor& cursor, std::size_t width);
+// comma among them. Inline, as it is a few columns of a known width.
+inline NumericField numeric_field(const Cursor& cursor, std::size_t width) {
+    const std::string_view record = cursor.record;
+    const std::size_t first = std::min(cursor.column, record.size());
+    const std::size_t present = std::min(width, record.size() - first);
+    const char* const columns = record.data() + first;
+    for (std::size_t i = 0; i < present; ++i) {
+        if (columns[i] == ',') {
+            return {{cursor.column, i}, {columns, i}, cursor.column + i + 1};
+        }
+    }
+    return {{cursor.column, width}, {columns, present}, cursor.column + width};
+}
 
 // False where the text is not a number that the item can hold.
 bool convert(std::string_view text, int decimals, std::int32_t& item);

@@ -13,23 +13,23 @@ constexpr std::size_t CONSOLE_INPUT_SLOT = FILE_UNITS + 1;
 
 using UnitSlots = std::array<TextUnit, FILE_UNITS + 2>;
 
-UnitSlots& all_units() {
-    static UnitSlots units = [] {
-        UnitSlots slots;
-        for (UnitNumber number = 1; number <= FILE_UNITS; ++number) {
-            slots[static_cast<std::size_t>(number - 1)].number = number;
-        }
-        slots[CONSOLE_OUTPUT_SLOT].number = CONSOLE_OUTPUT_UNIT;
-        slots[CONSOLE_INPUT_SLOT].number = CONSOLE_INPUT_UNIT;
-        return slots;
-    }();
-    return units;
+UnitSlots numbered_slots() {
+    UnitSlots slots;
+    for (UnitNumber number = 1; number <= FILE_UNITS; ++number) {
+        slots[static_cast<std::size_t>(number - 1)].number = number;
+    }
+    slots[CONSOLE_OUTPUT_SLOT].number = CONSOLE_OUTPUT_UNIT;
+    slots[CONSOLE_INPUT_SLOT].number = CONSOLE_INPUT_UNIT;
+    return slots;
 }
+
+// Made before the program starts, so no record asks whether it exists yet.
+UnitSlots all_units = numbered_slots();
 
 }  // namespace
 
 TextUnit& unit_slot(UnitNumber number) {
-    UnitSlots& units = all_units();
+    UnitSlots& units = all_units;
     if (number == CONSOLE_OUTPUT_UNIT) {
         return units[CONSOLE_OUTPUT_SLOT];
     }
@@ -41,7 +41,7 @@ TextUnit& unit_slot(UnitNumber number) {
 }
 
 const TextUnit* unit_holding(const platform::FileIdentity& identity) {
-    const UnitSlots& units = all_units();
+    const UnitSlots& units = all_units;
     const auto* holder = std::find_if(units.begin(), units.end(), [&](const TextUnit& unit) {
         return unit.connected && unit.number > 0 && unit.identity == identity;
     });
@@ -56,7 +56,7 @@ void close_unit(TextUnit& unit) {
 }
 
 void close_all_units() {
-    for (TextUnit& unit : all_units()) {
+    for (TextUnit& unit : all_units) {
         if (unit.connected) {
             close_unit(unit);
         }
