@@ -12,7 +12,8 @@ add_test(NAME install.deb
           ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} "${PROJECT_DESCRIPTION}"
           ${velkoran_install_check_args})
 add_test(NAME install.man_page
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/man_page.sh ${VELKORAN_MAN_PAGE})
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/man_page.sh
+          ${VELKORAN_MAN_PAGE} ${PROJECT_VERSION} ${VELKORAN_CHANGELOG})
 set_tests_properties(install.prefix install.deb install.man_page PROPERTIES LABELS install)
 # Without the Debian tools or a formatter there is nothing to check with.
 set_tests_properties(install.deb install.man_page PROPERTIES SKIP_RETURN_CODE 77)
