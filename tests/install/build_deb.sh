@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the package tests: builds the Debian package with cpack into a
 # scratch folder, so that the package and cpack's staging stay out of the
 # build folder.
@@ -18,5 +19,6 @@ build_deb() {
     echo "FAIL: cpack made no single .deb"
     return 1
   fi
+  # shellcheck disable=SC2034 # for the script that sources this one
   deb=${debs[0]}
 }

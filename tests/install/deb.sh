@@ -19,7 +19,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# shellcheck source=build_deb.sh
+# shellcheck source-path=SCRIPTDIR source=build_deb.sh
 source "$(dirname "$0")/build_deb.sh"
 build_deb "$cpack" "$build_dir" "$work/out" || exit 1
 
