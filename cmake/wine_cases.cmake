@@ -43,3 +43,11 @@ foreach(case_dir IN LISTS VELKORAN_CASES)
       LABELS wine)
   endif()
 endforeach()
+
+# The zip for Windows: what it holds, and the example run by the program
+# where the zip was unpacked.
+add_test(NAME wine.zip
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/zip.sh ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
+          ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR} ${VELKORAN_WINE})
+set_tests_properties(wine.zip PROPERTIES
+  ENVIRONMENT "${wine_environment}" FIXTURES_REQUIRED wine TIMEOUT 120 LABELS "wine;install")

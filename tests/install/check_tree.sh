@@ -20,8 +20,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # library) shows too.
 {
   echo "$bindir/velkoran"
-  echo "$mandir/man1/velkoran.1"
+  echo "$mandir/man1/velkoran.1.gz"
   echo "$docdir/README.md"
+  echo "$docdir/copyright"
+  echo "$docdir/changelog.gz"
   (cd "$source_dir/examples" && find . -type f) | sed "s|^\.|$docdir/examples|"
 } | sort >"$work/expected_files"
 (cd "$root" && find . -type f) | sed 's|^\./||' | sort >"$work/installed_files"
@@ -29,9 +31,30 @@ diff "$work/expected_files" "$work/installed_files" ||
   fail "the installed files differ from the expected ones (<: expected, >: installed)"
 
 [[ -x $root/$bindir/velkoran ]] || fail "$bindir/velkoran is not executable"
-cmp -s "$man_page" "$root/$mandir/man1/velkoran.1" || fail "the installed man page differs from $man_page"
 cmp -s "$source_dir/README.md" "$root/$docdir/README.md" || fail "the installed README.md differs"
 diff -r "$source_dir/examples" "$root/$docdir/examples" || fail "the installed example data differ"
+
+# The man page and the changelog as Debian wants them: compressed at the
+# highest level, with no name or time stamp inside, so byte for byte what
+# gzip -9n makes of them.
+cmp -s <(gzip -9n --stdout "$man_page") "$root/$mandir/man1/velkoran.1.gz" ||
+  fail "the installed man page is not $man_page compressed with gzip -9n"
+cmp -s <(gzip -9n --stdout "$source_dir/packaging/changelog") "$root/$docdir/changelog.gz" ||
+  fail "the installed changelog.gz is not packaging/changelog compressed with gzip -9n"
+
+# The copyright file is LICENSE in Debian's machine-readable form: the
+# Copyright field is the holder of LICENSE's copyright line, and the last
+# paragraph, the licence, is LICENSE's text below that line, with the blank
+# in front of each line and the " ." of each empty line undone.
+copyright=$root/$docdir/copyright
+holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+grep -qxF "Copyright: $holder" "$copyright" || fail "the copyright file has no line 'Copyright: $holder'"
+awk 'BEGIN { RS = "" } { last = $0 } END { print last }' "$copyright" >"$work/licence_paragraph"
+[[ $(head -n 1 "$work/licence_paragraph") == "License: Expat" ]] ||
+  fail "the copyright file does not end with the paragraph 'License: Expat'"
+diff <(tail -n +2 "$work/licence_paragraph" | sed 's/^ //; s/^\.$//') \
+  <(sed '1,/^Copyright (c) /d' "$source_dir/LICENSE" | sed '1{/^$/d}') ||
+  fail "the licence in the copyright file differs from LICENSE (<: copyright, >: LICENSE)"
 
 # The example case with the installed example data as its input: whatever
 # else the case holds (console input, expected outputs) stays as it is.

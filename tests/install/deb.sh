@@ -19,20 +19,9 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The package and cpack's staging stay in the scratch folder, out of the
-# build folder.
-if ! log=$("$cpack" --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" 2>&1); then
-  echo "$log"
-  echo "FAIL: cpack"
-  exit 1
-fi
-debs=("$work"/out/*.deb)
-if [[ ${#debs[@]} != 1 || ! -f ${debs[0]} ]]; then
-  echo "$log"
-  echo "FAIL: cpack made no single .deb"
-  exit 1
-fi
-deb=${debs[0]}
+# shellcheck source-path=SCRIPTDIR source=build_deb.sh
+source "$(dirname "$0")/build_deb.sh"
+build_deb "$cpack" "$build_dir" "$work/out" || exit 1
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

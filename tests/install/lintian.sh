@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Debian package with cpack and has lintian, Debian's own checker,
+# look at it: an error or a warning fails. Informational and pedantic tags
+# are shown, for the log, but pass.
+#
+#   lintian.sh CPACK BUILD_DIR
+set -u
+cpack=$1 build_dir=$2
+
+for tool in lintian dpkg-deb dpkg-shlibdeps file; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is needed to build and check the package (Debian: lintian, dpkg-dev and file)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# shellcheck source-path=SCRIPTDIR source=build_deb.sh
+source "$(dirname "$0")/build_deb.sh"
+build_deb "$cpack" "$build_dir" "$work/out" || exit 1
+
+lintian --fail-on error,warning --display-info --pedantic --display-experimental --color never "$deb"
+status=$?
+if ((status != 0)); then
+  echo "FAIL: lintian ended with status $status"
+  exit 1
+fi
+echo "ok"
