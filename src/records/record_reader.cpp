@@ -11,6 +11,7 @@ constexpr char END_OF_FILE_MARK = '\x1a';  // Ctrl-Z alone on a line
 
 void RecordReader::reset(std::size_t chunk) {
     chunk_ = std::min(chunk, ahead_.size());
+    records_read_ = 0;
     discard_unread();
 }
 
@@ -59,6 +60,7 @@ RecordReader::Result RecordReader::next(platform::Handle handle) {
     if (true_length == 1 && record_[0] == END_OF_FILE_MARK) {
         return {.status = Status::EndOfFile};
     }
+    ++records_read_;
     return {};
 }
 

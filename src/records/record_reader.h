@@ -21,9 +21,14 @@ public:
     };
 
     // `chunk` bytes at most are taken from the handle per read; 1 keeps
-    // every byte past a record's end with its owner (the console).
+    // every byte past a record's end with its owner (the console). The
+    // count of records starts again.
     void reset(std::size_t chunk);
     Result next(platform::Handle handle);
+
+    // The records handed out since the reset: the number of the line that
+    // record() holds, however far the reader has read ahead.
+    [[nodiscard]] std::size_t records_read() const { return records_read_; }
 
     // The record's first RECORD_CAPACITY columns: no layout looks further,
     // so however long a line is, it costs no more memory than this.
@@ -41,6 +46,7 @@ private:
     std::size_t end_ = 0;
     std::size_t chunk_ = READ_AHEAD_BYTES;
     std::size_t record_size_ = 0;
+    std::size_t records_read_ = 0;
     // Left uninitialised: only bytes read into them are ever looked at, and
     // a unit that never reads touches none of their pages.
     std::array<char, RECORD_CAPACITY> record_;
