@@ -48,18 +48,60 @@ std::string severe_line(FailureNumber failure) {
     return "severe (" + std::to_string(static_cast<int>(failure)) + "): " + std::string(message_of(failure));
 }
 
+// The field's bytes between quotes: a backslash starts every escape, so
+// the text reads back unambiguously and nothing but 32 to 126 is written.
+std::string quoted(std::string_view text) {
+    constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < ' ' || byte > '~') {
+            out += "\\x";
+            out += HEX_DIGITS[static_cast<std::size_t>(byte >> 4U)];
+            out += HEX_DIGITS[static_cast<std::size_t>(byte & 0xFU)];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
 [[noreturn]] void end_run(FailureNumber failure) {
     end_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
 }
 
 }  // namespace
 
-void report_failure(FailureNumber failure, const FailedUnit& unit) {
+std::string field_location(std::size_t line, std::size_t first, std::size_t width, std::string_view record) {
+    std::string location = "line " + std::to_string(line) + ", ";
+    if (width > 1) {
+        location += "columns " + std::to_string(first + 1) + "-" + std::to_string(first + width);
+    } else {
+        location += "column " + std::to_string(first + 1);
+    }
+    // Columns past the end of a short line are not there to show.
+    return location + ": " + quoted(record.substr(std::min(first, record.size()), width));
+}
+
+std::string end_of_file_location(std::size_t line) {
+    return "line " + std::to_string(line) + " is past the end of the file";
+}
+
+void report_failure(FailureNumber failure, const FailedUnit& unit, std::string_view location) {
     if (!unit.detail.empty()) {
         write_error_line(std::string(unit.detail));
     }
     write_error_line(severe_line(failure) + ", unit " + std::to_string(unit.number) + ", file " +
                      std::string(unit.name));
+    if (!location.empty()) {
+        write_error_line(std::string(location));
+    }
     end_run(failure);
 }
 

@@ -1,6 +1,8 @@
 // The failures that end a run, and the report that ends it.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "records/unit_number.h"
@@ -29,9 +31,18 @@ struct FailedUnit {
     std::string_view detail;
 };
 
+// The location of a field that did not convert: its line (from 1), its
+// columns (`first` from 0, `width` of them) and what the record holds of
+// them, with every byte a terminal could take for a control shown escaped.
+std::string field_location(std::size_t line, std::size_t first, std::size_t width, std::string_view record);
+// The location of a read that found the end of the file: the line it needed.
+std::string end_of_file_location(std::size_t line);
+
 // Writes the report to standard error, closes every unit and ends the
-// process with the failure's exit status.
-[[noreturn]] void report_failure(FailureNumber failure, const FailedUnit& unit);
+// process with the failure's exit status. `location`, when not empty, is the
+// line after the report: where in the unit's file a read failed.
+[[noreturn]] void report_failure(FailureNumber failure, const FailedUnit& unit,
+                                 std::string_view location = {});
 [[noreturn]] void report_failure(FailureNumber failure);
 
 }  // namespace velkoran

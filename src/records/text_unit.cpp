@@ -38,6 +38,13 @@ TextUnit& connected_unit(UnitNumber number) {
     fail(failure, unit, platform::describe(code));
 }
 
+// A failed read says where in a file it failed; the console has no lines
+// that anyone could look up.
+[[noreturn]] void fail_in_file(FailureNumber failure, const TextUnit& unit, const std::string& location) {
+    report_failure(failure, {.number = unit.number, .name = unit.name, .detail = {}},
+                   unit.number > 0 ? location : std::string_view());
+}
+
 // ---- open
 
 // The name to open: at most its first characters, without leading blanks
@@ -108,7 +115,9 @@ std::string_view read_record(UnitNumber unit_number) {
     TextUnit& unit = connected_unit(unit_number);
     const RecordReader::Result result = unit.reader.next(unit.handle);
     if (result.status == RecordReader::Status::EndOfFile) {
-        fail(FailureNumber::EndOfFileDuringRead, unit);
+        // The line the read needed: past the last one, or the Ctrl-Z line.
+        fail_in_file(FailureNumber::EndOfFileDuringRead, unit,
+                     end_of_file_location(unit.reader.records_read() + 1));
     }
     if (result.status == RecordReader::Status::Error) {
         fail_with_error(FailureNumber::ErrorDuringRead, unit, result.error);
@@ -116,8 +125,11 @@ std::string_view read_record(UnitNumber unit_number) {
     return unit.reader.record();
 }
 
-void fail_conversion(UnitNumber unit_number, const FieldColumns& /*field*/) {
-    fail(FailureNumber::InputConversionError, unit_slot(unit_number));
+void fail_conversion(UnitNumber unit_number, const FieldColumns& field) {
+    const TextUnit& unit = unit_slot(unit_number);
+    // No record is read after the field's, so the reader still holds it.
+    fail_in_file(FailureNumber::InputConversionError, unit,
+                 field_location(unit.reader.records_read(), field.first, field.width, unit.reader.record()));
 }
 
 void write_record(UnitNumber unit_number, std::string_view record) {

@@ -22,9 +22,27 @@ protected:
     // The report line for a failure on a file of the scratch directory, as
     // an anchored pattern.
     [[nodiscard]] std::string report(int number, const std::string& message, int unit,
-                                     const std::string& name) const {
+                                     const std::string& name, const std::string& location = {}) const {
         return "velkoran: severe \\(" + std::to_string(number) + "\\): " + message + ", unit " +
-               std::to_string(unit) + ", file " + absolute(name) + "\n$";
+               std::to_string(unit) + ", file " + absolute(name) + "\n" +
+               (location.empty() ? "" : "velkoran: " + location + "\n") + "$";
+    }
+
+    // Runs `read` in a child whose standard error goes to a file, so that
+    // any byte can be compared; the child must end with failure `number`.
+    // Gives what followed the report line.
+    template <class Read>
+    std::string after_report(int number, Read read) {
+        EXPECT_EXIT(
+            {
+                ::dup2(::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+                read();
+            },
+            ExitedWithCode(number), "");
+        const std::string errors = read_file("errors.txt");
+        EXPECT_TRUE(errors.starts_with("velkoran: severe (" + std::to_string(number) + ")")) << errors;
+        const auto line_end = errors.find('\n');
+        return line_end == std::string::npos ? errors : errors.substr(line_end + 1);
     }
 
     // Lets user nobody into the scratch directory; the caller then becomes
@@ -184,9 +202,37 @@ TEST_F(TextUnitTest, EndOfFile) {
     open_unit(1, "short.txt");
     Text<80> line{};
     read_formatted<"(A80)">(1, line);
-    EXPECT_EXIT(read_formatted<"(A80)">(1, line), ExitedWithCode(24),
-                "^" + report(24, "end-of-file during read", 1, "short.txt"));
-    EXPECT_EXIT(read_formatted<"(/, A80)">(1, line), ExitedWithCode(24), "end-of-file during read");
+    EXPECT_EXIT(
+        read_formatted<"(A80)">(1, line), ExitedWithCode(24),
+        "^" + report(24, "end-of-file during read", 1, "short.txt", "line 2 is past the end of the file"));
+    EXPECT_EXIT(read_formatted<"(/, A80)">(1, line), ExitedWithCode(24),
+                "line 2 is past the end of the file\n$");
+}
+
+TEST_F(TextUnitTest, EndOfFileNamesTheLineTheReadNeeded) {
+    struct Case {
+        const char* bytes;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"", "line 1 is past the end of the file"},
+        {"a\r\nin\rner\n\n", "line 4 is past the end of the file"},
+        {"a\nno line end", "line 3 is past the end of the file"},
+        {"a\nb\n\x1a\r\nc\n", "line 3 is past the end of the file"},
+        {"\x1a", "line 1 is past the end of the file"},
+    };
+    for (const Case& c : cases) {
+        write_file("lines.txt", c.bytes);
+        open_unit(1, "lines.txt");
+        Text<80> line{};
+        const std::string after = after_report(24, [&] {
+            for (;;) {
+                read_formatted<"(A80)">(1, line);
+            }
+        });
+        EXPECT_EQ(after, "velkoran: " + std::string(c.location) + "\n") << c.bytes;
+        close_all_units();
+    }
 }
 
 TEST_F(TextUnitTest, CtrlZEndsTheFileOnlyAsAWholeLine) {
@@ -205,8 +251,64 @@ TEST_F(TextUnitTest, BadNumberIsAConversionError) {
     write_file("bad.txt", "  0.34x\n");
     open_unit(1, "bad.txt");
     double value = 0;
-    EXPECT_EXIT(read_formatted<"(F8.4)">(1, value), ExitedWithCode(64),
-                "^" + report(64, "input conversion error", 1, "bad.txt"));
+    EXPECT_EXIT(
+        read_formatted<"(F8.4)">(1, value), ExitedWithCode(64),
+        "^" + report(64, "input conversion error", 1, "bad.txt", R"(line 1, columns 1-8: "  0\.34x")"));
+}
+
+// The line after the report shows the field as it was taken, and nothing
+// of it that a terminal could act on.
+TEST_F(TextUnitTest, FieldThatDidNotConvertIsShownWithItsLineAndColumns) {
+    struct Case {
+        std::string line;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"1,x2,3", R"(line 2, columns 3-4: "x2")"},  // a comma ends the field early
+        {"1,x,3", R"(line 2, column 3: "x")"},
+        {"12 1x", R"(line 2, columns 3-5: " 1x")"},
+        {"12345  1.x", R"(line 2, columns 6-13: "  1.x")"},  // the line ends within the field
+        {"12345  0.440\t", R"(line 2, columns 6-13: "  0.440\t")"},
+        {std::string("12345  1.\0", 10) + "5", R"(line 2, columns 6-13: "  1.\x005")"},
+        {"12345\r1.5\xe9\x7f", R"(line 2, columns 6-13: "\x0d1.5\xe9\x7f")"},
+        {"12345\x1b[2J1.5", R"(line 2, columns 6-13: "\x1b[2J1.5")"},
+        {"12345  1.\"5", R"(line 2, columns 6-13: "  1.\"5")"},
+        {"12345  1\\.5", R"(line 2, columns 6-13: "  1\\.5")"},
+    };
+    for (const Case& c : cases) {
+        write_file("field.txt", "skipped\n" + c.line + "\n");
+        open_unit(1, "field.txt");
+        std::int32_t a = 0, b = 0;
+        double f = 0;
+        const std::string after = after_report(64, [&] { read_formatted<"(/, I2, I3, F8.4)">(1, a, b, f); });
+        EXPECT_EQ(after, "velkoran: " + std::string(c.location) + "\n") << c.line;
+        close_all_units();
+    }
+}
+
+TEST_F(TextUnitTest, LinesAreCountedFromTheOpenThroughEveryBlockReadAhead) {
+    std::string many;
+    for (int line = 1; line < 30000; ++line) {
+        many += "  " + std::to_string(line % 10) + "\n";
+    }
+    write_file("long.txt", many + "  x\n");
+    write_file("other.txt", "y\n");
+    open_unit(1, "long.txt");
+    std::int32_t number = 0;
+    for (int line = 1; line < 10; ++line) {
+        read_formatted<"(I3)">(1, number);
+    }
+    open_unit(1, "./long.txt");  // the same file: nothing changes
+    EXPECT_EQ(after_report(64,
+                           [&] {
+                               for (;;) {
+                                   read_formatted<"(I3)">(1, number);
+                               }
+                           }),
+              "velkoran: line 30000, columns 1-3: \"  x\"\n");
+    open_unit(1, "other.txt");
+    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I3)">(1, number); }),
+              "velkoran: line 1, columns 1-3: \"y\"\n");
 }
 
 TEST_F(TextUnitTest, OpenFailures) {
