@@ -4,12 +4,13 @@
 #
 #   fault_injection.sh PROGRAM EXAMPLES_DIR GROUP [ARGUMENT]
 #
-#   truncated   the measurement file cut after each line in turn: failure 24,
-#               and the console and protocol exactly as far as the reading
-#               order gets
+#   truncated   the measurement file cut after each line in turn: failure 24
+#               at the line after the cut, and the console and protocol
+#               exactly as far as the reading order gets
 #   corrupted   each numeric field spoilt in turn, by a letter, a tab or a
-#               second point (ARGUMENT letter, tab or point): failure 64, and
-#               the output as far as the record before
+#               second point (ARGUMENT letter, tab or point): failure 64 at
+#               that field's line and columns, and the output as far as the
+#               record before
 #
 # Single faults (full disks, read-only files, files named alike) are cases
 # under tests/cases, where they also run against the Windows build.
@@ -76,12 +77,14 @@ severe_text() {
   esac
 }
 
-# expect_failure WHAT STATUS UNIT FILE
+# expect_failure WHAT STATUS UNIT FILE LOCATION: LOCATION is the line
+# after the report.
 expect_failure() {
-  local what=$1 number=$2 unit=$3 file=$4
+  local what=$1 number=$2 unit=$3 file=$4 location=$5
   [[ $status == "$number" ]] || fail "$what: exit status $status, expected $number"
   local report
   report="velkoran: severe ($number): $(severe_text "$number"), unit $unit, file $file"
+  report+=$'\n'"velkoran: $location"
   [[ $(<"$dir.err") == "$report" ]] || fail "$what: reported $(<"$dir.err"), expected $report"
 }
 
@@ -138,28 +141,37 @@ truncated() {
       protocol_bytes=$(((b + 1) * protocol_line))
     fi
     local what="cut after line $n"
-    expect_failure "$what" 24 1 "$dir/$measurement_file"
+    expect_failure "$what" 24 1 "$dir/$measurement_file" "line $((n + 1)) is past the end of the file"
     expect_console "$what" "$console_lines"
     expect_start "$what" prtotocol.dat "$protocol_bytes"
     expect_empty "$what" "$me_table" "$cin_table"
   done
 }
 
-# The last column of each numeric field: header I4, F10.6, F11.6, I4 and
+# The columns of each numeric field: header I4, F10.6, F11.6, I4 and
 # wavelength record F8.4, F8.4, F8.4, F8.4, I4.
-header_fields=(4 47 60 66)
-record_fields=(8 20 30 38 42)
+header_fields=(1-4 38-47 50-60 63-66)
+record_fields=(1-8 13-20 23-30 31-38 39-42)
 
-# spoil LINE_INDEX COLUMN CONSOLE_LINES PROTOCOL_BYTES
+# The field's characters as a failure report shows them.
+shown() {
+  local text=${1//\\/\\\\}
+  text=${text//\"/\\\"}
+  echo "\"${text//$'\t'/\\t}\""
+}
+
+# spoil LINE_INDEX FIRST-LAST CONSOLE_LINES PROTOCOL_BYTES: the field's last
+# column, a digit, is spoilt.
 spoil() {
-  local index=$1 column=$2 line=${lines[$1]}
+  local index=$1 first=${2%-*} column=${2#*-} line=${lines[$1]}
   [[ ${line:column-1:1} == [0-9] ]] || fail "line $((index + 1)) column $column of the example holds no digit"
-  printf '%s\n' "${lines[@]:0:index}" "${line:0:column-1}$bad${line:column}" "${lines[@]:index+1}" \
-    >"$measurement_file"
+  local spoilt=${line:0:column-1}$bad${line:column}
+  printf '%s\n' "${lines[@]:0:index}" "$spoilt" "${lines[@]:index+1}" >"$measurement_file"
   rm -f "$me_table" "$cin_table" prtotocol.dat
   run
   local what="line $((index + 1)) column $column spoilt by $kind"
-  expect_failure "$what" 64 1 "$dir/$measurement_file"
+  expect_failure "$what" 64 1 "$dir/$measurement_file" \
+    "line $((index + 1)), columns $first-$column: $(shown "${spoilt:first-1:column-first+1}")"
   expect_console "$what" "$3"
   expect_start "$what" prtotocol.dat "$4"
   expect_empty "$what" "$me_table" "$cin_table"
@@ -179,15 +191,15 @@ corrupted() {
   esac
   fresh corrupted
   mapfile -t lines <"$examples/$measurement_file"
-  local b j column first
+  local b j columns first
   for ((b = 0; b < measurements; b++)); do
     first=$((b * block_lines))
-    for column in "${header_fields[@]}"; do
-      spoil $((first + 4)) "$column" $((b * block_console_lines)) $((b * protocol_line))
+    for columns in "${header_fields[@]}"; do
+      spoil $((first + 4)) "$columns" $((b * block_console_lines)) $((b * protocol_line))
     done
     for ((j = 1; j <= wavelengths; j++)); do
-      for column in "${record_fields[@]}"; do
-        spoil $((first + 8 + j)) "$column" $((b * block_console_lines + 2 + j)) $(((b + 1) * protocol_line))
+      for columns in "${record_fields[@]}"; do
+        spoil $((first + 8 + j)) "$columns" $((b * block_console_lines + 2 + j)) $(((b + 1) * protocol_line))
       done
     done
   done
