@@ -91,12 +91,32 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
+// A read that failed on a file (24 or 64, not at the console) says where
+// after its report, and the file's bytes reach the terminal through that
+// line escaped: it holds 32 to 126 alone. The lines without it.
+std::vector<std::string_view> without_location(std::vector<std::string_view> lines, std::uint32_t status) {
+    const bool located = !lines.empty() && lines.back().starts_with("velkoran: line ");
+    if (located) {
+        require(std::ranges::all_of(lines.back(), [](char c) { return c >= ' ' && c <= '~'; }));
+        lines.pop_back();
+    }
+    bool file_read = false;
+    if ((status == 24 || status == 64) && !lines.empty()) {
+        const std::string_view report = lines.back();
+        const std::size_t unit = report.find(", unit ");
+        file_read = unit != std::string_view::npos && !report.substr(unit).starts_with(", unit -4,");
+    }
+    require(located == file_read);
+    return lines;
+}
+
 // Normal end, rejected counts, or one failure report as the last line of
-// standard error, after the system's word where it gave one.
+// standard error (but for where a read failed), after the system's word
+// where it gave one.
 void check_report(const Outcome& run) {
     constexpr std::array<std::uint32_t, 12> STATUSES{0, 1, 9, 24, 29, 30, 38, 39, 41, 43, 47, 64};
     require(std::find(STATUSES.begin(), STATUSES.end(), run.status) != STATUSES.end());
-    const std::vector<std::string_view> lines = lines_of(run.error_output);
+    const std::vector<std::string_view> lines = without_location(lines_of(run.error_output), run.status);
     if (run.status <= 1) {
         require(lines.empty());
     } else {

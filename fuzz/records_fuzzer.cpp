@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "records/failure.h"
 #include "records/input_items.h"
 #include "records/layout.h"
 #include "records/record_reader.h"
@@ -58,9 +60,13 @@ std::vector<std::string> read_records(std::string_view bytes, std::size_t chunk)
         const RecordReader::Result result = reader.next(fd);
         require(result.status != RecordReader::Status::Error);
         if (result.status == RecordReader::Status::EndOfFile) {
+            // The end is no record: it leaves the count of lines as it was.
+            require(reader.records_read() == records.size());
             break;
         }
         records.emplace_back(reader.record());
+        // However far it has read ahead, the reader counts the lines it handed out.
+        require(reader.records_read() == records.size());
     }
     ::close(fd);
     return records;
@@ -89,8 +95,13 @@ void take_from_every_record(std::span<const std::string> records) {
                 if (taken.converted) {
                     (check_item(item), ...);
                 } else {
-                    // The field that failed lies within the columns a record can hold.
-                    require(taken.failed_field.first + taken.failed_field.width <= RECORD_CAPACITY);
+                    // The field that failed lies within the columns a record can hold,
+                    // and its report shows it in printable characters alone.
+                    const FieldColumns& field = taken.failed_field;
+                    require(field.first + field.width <= RECORD_CAPACITY);
+                    const std::string location =
+                        field_location(next, field.first, field.width, records[next - 1]);
+                    require(std::ranges::all_of(location, [](char c) { return c >= ' ' && c <= '~'; }));
                 }
             },
             items);
