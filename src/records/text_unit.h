@@ -22,8 +22,10 @@ void write_list_directed(std::string_view text);
 // write; a failure ends the run.
 void write_record(UnitNumber unit_number, std::string_view record);
 // The unit's next record; the end of the file or a failure ends the run.
+// On a file unit, the end's report names the line the read needed.
 std::string_view read_record(UnitNumber unit_number);
-// Ends the run for a field of the unit's current record that did not convert.
+// Ends the run for a field of the unit's current record that did not
+// convert; the report shows the field with its line and columns.
 [[noreturn]] void fail_conversion(UnitNumber unit_number, const FieldColumns& field);
 
 // Builds the records of layout T from the items (one more at each `/`) and
