@@ -57,7 +57,13 @@ OpenedFile open_file(const std::string& name) {
         return opened;
     }
     struct stat info {};
-    ::fstat(fd, &info);
+    if (::fstat(fd, &info) != 0) {
+        // Without its identity, the file could be one that a unit holds.
+        opened.code = errno;
+        opened.error = OpenError::Other;
+        ::close(fd);
+        return opened;
+    }
     opened.handle = fd;
     opened.identity = identity_of(info);
     return opened;

@@ -143,6 +143,10 @@ ErrorCode write_all(Handle handle, std::string_view bytes) {
         if (::WriteFile(native(handle), bytes.data(), call_size(bytes.size()), &written, nullptr) == FALSE) {
             return last_error();
         }
+        if (written == 0) {
+            // Success that moved nothing would be asked for again forever.
+            return ERROR_WRITE_FAULT;
+        }
         bytes.remove_prefix(written);
     }
     return 0;
