@@ -66,8 +66,18 @@ Handle standard_input();
 Handle standard_output();
 Handle standard_error();
 
-// Run once at the start, before any other call.
-void prepare_process();
+// A standard stream that the process could not be given a stand-in for.
+struct MissingStream {
+    ErrorCode error = 0;  // 0: none is missing
+    Handle stream = -1;
+    std::string_view stand_in;  // the name of the file that could not be opened
+};
+
+// Run once at the start, before any other call. A standard stream that the
+// process was started without gets a stand-in that refuses as a closed
+// stream does: else the run's own files would take its place and get the
+// console's lines.
+MissingStream prepare_process();
 [[noreturn]] void exit_process(std::uint32_t status);
 
 }  // namespace velkoran::platform

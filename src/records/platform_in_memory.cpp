@@ -263,7 +263,7 @@ Handle standard_input() { return fuzz::STANDARD_INPUT; }
 Handle standard_output() { return fuzz::STANDARD_OUTPUT; }
 Handle standard_error() { return fuzz::STANDARD_ERROR; }
 
-void prepare_process() {}
+MissingStream prepare_process() { return {}; }
 
 void exit_process(std::uint32_t status) { throw fuzz::ProcessEnded{status & 0xFFU}; }
 

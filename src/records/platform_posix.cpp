@@ -34,6 +34,8 @@ OpenError classify(int code) {
     }
 }
 
+constexpr std::string_view NULL_DEVICE = "/dev/null";
+
 int open_descriptor(const std::string& name, int flags) {
     int fd = -1;
     do {
@@ -140,10 +142,27 @@ Handle standard_input() { return STDIN_FILENO; }
 Handle standard_output() { return STDOUT_FILENO; }
 Handle standard_error() { return STDERR_FILENO; }
 
-void prepare_process() {
+MissingStream prepare_process() {
     // A closed pipe on standard output is a failed write to report, not a
     // signal that ends the process without a word.
     std::signal(SIGPIPE, SIG_IGN);
+    // An open takes the lowest free number, so the streams are taken in
+    // order and each stand-in gets the number of the stream it stands for.
+    // Opened the other way round, standard input cannot be read and the
+    // others cannot be written: "Bad file descriptor", as when closed.
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) {
+            continue;
+        }
+        int fd = -1;
+        do {
+            fd = ::open(NULL_DEVICE.data(), stream == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            return {.error = errno, .stream = stream, .stand_in = NULL_DEVICE};
+        }
+    }
+    return {};
 }
 
 void exit_process(std::uint32_t status) {

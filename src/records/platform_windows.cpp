@@ -187,10 +187,13 @@ Handle standard_input() { return portable(::GetStdHandle(STD_INPUT_HANDLE)); }
 Handle standard_output() { return portable(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 Handle standard_error() { return portable(::GetStdHandle(STD_ERROR_HANDLE)); }
 
-void prepare_process() {
+MissingStream prepare_process() {
     // A drive without its disk is an open failure to report, not a dialog
     // box that waits for someone to answer it.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // A missing standard handle needs no stand-in: a file opened later gets
+    // a handle of its own, never the number of a standard stream.
+    return {};
 }
 
 void exit_process(std::uint32_t status) {

@@ -1,6 +1,7 @@
 #include "run/run_program.h"
 
 #include "input/measurement_file.h"
+#include "records/failure.h"
 #include "records/platform.h"
 #include "records/text_unit.h"
 #include "records/unit_table.h"
@@ -12,7 +13,14 @@
 namespace velkoran {
 
 void run_program() {
-    platform::prepare_process();
+    if (const platform::MissingStream missing = platform::prepare_process(); missing.error != 0) {
+        // No run without its standard streams: its files would take their place.
+        const bool input = missing.stream == platform::standard_input();
+        report_failure(FailureNumber::OpenFailure,
+                       {.number = input ? CONSOLE_INPUT_UNIT : CONSOLE_OUTPUT_UNIT,
+                        .name = missing.stand_in,
+                        .detail = platform::describe(missing.error)});
+    }
     MeasurementSet& set = reserve_measurement_set();
     read_configuration(set);
     open_file_set(set);
