@@ -45,6 +45,9 @@ OpenedFile open_file(const std::string& name);
 void close_file(Handle handle);
 // False when no file has that name.
 bool identify(const std::string& name, FileIdentity& identity);
+// The file that standard output writes to; false when it has none that a
+// unit could open as well.
+bool standard_output_identity(FileIdentity& identity);
 
 struct Transfer {
     std::size_t bytes = 0;  // 0 with no error is the end of the input

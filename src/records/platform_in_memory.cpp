@@ -185,6 +185,9 @@ bool identify(const std::string& name, FileIdentity& identity) {
     return true;
 }
 
+// The console is no file that a unit could open.
+bool standard_output_identity(FileIdentity& /*identity*/) { return false; }
+
 Transfer read_some(Handle handle, std::span<char> buffer) {
     fuzz::State& s = state();
     if (fuzz::refused(fuzz::Fault::Read, s.reads)) {

@@ -82,6 +82,15 @@ bool identify(const std::string& name, FileIdentity& identity) {
     return true;
 }
 
+bool standard_output_identity(FileIdentity& identity) {
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) != 0) {
+        return false;
+    }
+    identity = identity_of(info);
+    return true;
+}
+
 Transfer read_some(Handle handle, std::span<char> buffer) {
     for (;;) {
         const ssize_t n = ::read(static_cast<int>(handle), buffer.data(), buffer.size());

@@ -125,6 +125,10 @@ bool identify(const std::string& name, FileIdentity& identity) {
     return known;
 }
 
+// Standard output is not weighed against the run's files on Windows: the
+// units keep the behaviour they have always had there.
+bool standard_output_identity(FileIdentity& /*identity*/) { return false; }
+
 Transfer read_some(Handle handle, std::span<char> buffer) {
     DWORD got = 0;
     if (::ReadFile(native(handle), buffer.data(), call_size(buffer.size()), &got, nullptr) == FALSE) {

@@ -185,5 +185,41 @@ TEST_F(RunProgramTest, RunWithoutTheNullDeviceDoesNotStart) {
     EXPECT_FALSE(std::filesystem::exists("me.csv")) << "a file of the run was opened";
 }
 
+TEST_F(RunProgramTest, FileOfStandardOutputIsNoFileOfTheRun) {
+    struct Case {
+        const char* what;
+        Launch launch;
+        int status;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"> me.csv",
+         {.output = "me.csv"},
+         30,
+         "velkoran: the file is already connected to unit -1\nvelkoran: severe (30): open failure, unit 2, "
+         "file " +
+             absolute("me.csv") + "\n"},
+        {">> meas.txt",
+         {.output = "meas.txt", .append_output = true},
+         30,
+         "velkoran: the file is already connected to unit -1\nvelkoran: severe (30): open failure, unit 1, "
+         "file " +
+             absolute("meas.txt") + "\n"},
+        {"> /dev/null", {.output = "/dev/null"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        write_run(8, 2, 2);
+        const std::string measurements = read_file("meas.txt");
+        const Ended ended = run(c.launch);
+        EXPECT_EQ(ended.status, c.status) << c.what << ": " << describe(ended);
+        EXPECT_EQ(ended.errors, c.errors) << c.what;
+        EXPECT_TRUE(read_file("meas.txt") == measurements) << c.what << ": the measurement file changed";
+        if (c.status == 30) {
+            EXPECT_TRUE(read_file(c.launch.output) == (c.launch.append_output ? measurements : ""))
+                << c.what << ": the console took the file";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velkoran
