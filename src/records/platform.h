@@ -41,6 +41,7 @@ struct OpenedFile {
 
 // Opens a file for reading and writing at its first byte, creating it empty
 // when it is missing; when reading and writing is refused, for reading only.
+// The identity is that of the file opened, whatever the name names by now.
 OpenedFile open_file(const std::string& name);
 void close_file(Handle handle);
 // False when no file has that name.

@@ -1,5 +1,7 @@
-// Whole runs on files in memory, which do on demand what real files do only
-// for some users: files that were there read-only, devices.
+// Units and whole runs on files in memory, which do on demand what real
+// files do by chance or only for some users: a name that designates one file
+// when it is looked up and another when it is opened, files that were there
+// read-only, devices.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +17,24 @@ namespace {
 using fuzz::FileKind;
 using fuzz::Outcome;
 using fuzz::run_in_memory;
+
+TEST(TextUnitInMemory, NameChangedBetweenItsLookUpAndItsOpenReachesNoHeldFile) {
+    fuzz::Setup setup;
+    setup.files = {{"Velkoran.cfg", "configuration\n"}, {"meas.txt", "measurements\n"}, {"empty.csv", ""}};
+    setup.links["me.csv"] = {"empty.csv", "meas.txt"};
+    const Outcome run = run_in_memory(setup, [] {
+        open_unit(2, "Velkoran.cfg");
+        open_unit(1, "meas.txt");
+        open_unit(2, "me.csv");
+        write_formatted<R"(("table"))">(2);
+        end_process(0);
+    });
+    EXPECT_EQ(run.status, 30U);
+    EXPECT_EQ(run.error_output,
+              "velkoran: the file is already connected to unit 1\n"
+              "velkoran: severe (30): open failure, unit 2, file /scratch/me.csv\n");
+    EXPECT_EQ(run.files.at("meas.txt"), "measurements\n");
+}
 
 // The configuration of a run of one measurement of one wavelength, and the
 // measurement file that the first file found missing holds.

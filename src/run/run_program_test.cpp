@@ -221,5 +221,41 @@ TEST_F(RunProgramTest, FileOfStandardOutputIsNoFileOfTheRun) {
     }
 }
 
+// Kills the process when the test ends, however it ends.
+struct KilledAtEnd {
+    pid_t process;
+    ~KilledAtEnd() {
+        ::kill(process, SIGKILL);
+        ::waitpid(process, nullptr, 0);
+    }
+};
+
+TEST_F(RunProgramTest, NameChangedDuringTheRunNeverReachesAFileThatIsHeld) {
+    constexpr int RUNS = 300;
+    write_run(1, 1, 1);
+    const std::string measurements = read_file("meas.txt");
+    write_file("me.csv", "");
+    // Another process keeps making the m/e table's name an empty file and
+    // then a link to the measurement file, each in one step.
+    const pid_t changer = ::fork();
+    if (changer == 0) {
+        for (;;) {
+            ::symlink("meas.txt", "next");
+            ::rename("next", "me.csv");
+            ::close(::open("next", O_WRONLY | O_CREAT | O_TRUNC, 0644));
+            ::rename("next", "me.csv");
+        }
+    }
+    const KilledAtEnd stop{changer};
+    int refused = 0;
+    for (int i = 0; i < RUNS; ++i) {
+        const Ended ended = run({.output = "/dev/null"});
+        ASSERT_TRUE(ended.status == 0 || ended.status == 30) << "run " << i << ": " << describe(ended);
+        ASSERT_TRUE(read_file("meas.txt") == measurements) << "run " << i << " changed the measurement file";
+        refused += ended.status == 30 ? 1 : 0;
+    }
+    RecordProperty("refused", refused);
+}
+
 }  // namespace
 }  // namespace velkoran
