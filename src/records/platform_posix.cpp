@@ -152,9 +152,11 @@ Handle standard_output() { return STDOUT_FILENO; }
 Handle standard_error() { return STDERR_FILENO; }
 
 MissingStream prepare_process() {
-    // A closed pipe on standard output is a failed write to report, not a
-    // signal that ends the process without a word.
+    // A closed pipe on standard output, or a file grown to the size limit,
+    // is a failed write to report, not a signal that ends the process
+    // without a word.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // An open takes the lowest free number, so the streams are taken in
     // order and each stand-in gets the number of the stream it stands for.
     // Opened the other way round, standard input cannot be read and the

@@ -257,5 +257,26 @@ TEST_F(RunProgramTest, NameChangedDuringTheRunNeverReachesAFileThatIsHeld) {
     RecordProperty("refused", refused);
 }
 
+TEST_F(RunProgramTest, WriteBeyondTheFileSizeLimitIsAFailedWrite) {
+    constexpr rlim_t LIMIT = 64 * 1024;
+    write_run(8, 500, 500);
+    const std::string measurements = read_file("meas.txt");
+    ASSERT_EQ(run({.output = "/dev/null"}).status, 0);
+    const std::string protocol = read_file("prtotocol.dat");
+    ASSERT_GT(protocol.size(), LIMIT);
+    for (const char* output : {"me.csv", "cin.csv", "prtotocol.dat"}) {
+        std::filesystem::remove(output);
+    }
+
+    const Ended ended = run({.output = "/dev/null", .limited_resource = RLIMIT_FSIZE, .limit = LIMIT});
+    EXPECT_EQ(ended.status, 38) << describe(ended);
+    EXPECT_EQ(ended.errors,
+              "velkoran: File too large\nvelkoran: severe (38): error during write, unit 4, file " +
+                  absolute("prtotocol.dat") + "\n");
+    EXPECT_TRUE(read_file("prtotocol.dat") == protocol.substr(0, LIMIT))
+        << "not what was written up to the limit";
+    EXPECT_TRUE(read_file("meas.txt") == measurements) << "the measurement file changed";
+}
+
 }  // namespace
 }  // namespace velkoran
