@@ -278,5 +278,44 @@ TEST_F(RunProgramTest, WriteBeyondTheFileSizeLimitIsAFailedWrite) {
     EXPECT_TRUE(read_file("meas.txt") == measurements) << "the measurement file changed";
 }
 
+TEST_F(RunProgramTest, MemoryThatCannotBeHadIsFailure41WhereverItIsAskedFor) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than a limit that leaves a run short";
+#endif
+    constexpr rlim_t STEP_KIB = 4;
+    write_run(8, 1, 1);
+    const auto run_with = [&](rlim_t kib) {
+        return run({.output = "/dev/null", .limited_resource = RLIMIT_AS, .limit = kib * 1024});
+    };
+    // The least memory, to a step, that a run ends normally with.
+    rlim_t short_kib = 0;
+    rlim_t enough_kib = 1024 * 1024;
+    ASSERT_EQ(run_with(enough_kib).status, 0);
+    while (enough_kib - short_kib > STEP_KIB) {
+        const rlim_t middle = (short_kib + enough_kib) / 2;
+        (run_with(middle).status == 0 ? enough_kib : short_kib) = middle;
+    }
+    // Every limit below that, down to where the program cannot even be
+    // loaded, ends the run normally or with failure 41 and its report.
+    int reported = 0;
+    int unloaded = 0;
+    for (rlim_t kib = enough_kib; kib > STEP_KIB && unloaded < 8; kib -= STEP_KIB) {
+        const Ended ended = run_with(kib);
+        const bool loaded =
+            ended.status != EXEC_FAILED && !(ended.status == 127 && !ended.errors.starts_with("velkoran:"));
+        unloaded = loaded ? 0 : unloaded + 1;
+        if (!loaded) {
+            continue;
+        }
+        ASSERT_TRUE(ended.status == 0 || ended.status == 41) << kib << " KiB: " << describe(ended);
+        if (ended.status == 41) {
+            EXPECT_EQ(ended.errors, "velkoran: severe (41): insufficient virtual memory\n") << kib << " KiB";
+            ++reported;
+        }
+    }
+    EXPECT_GT(reported, 0) << "no limit left the run short of memory";
+    RecordProperty("limits_reported_41", reported);
+}
+
 }  // namespace
 }  // namespace velkoran
