@@ -1,5 +1,5 @@
-// The open of a unit where the operating system has its own say: the file
-// that standard output writes.
+// The open of a unit where the operating system has its own say: read-only
+// file systems, running programs, and the file that standard output writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -27,6 +27,62 @@ protected:
                std::to_string(unit) + ", file " + absolute(name) + "\n$";
     }
 };
+
+TEST_F(OpenUnitTest, ReadOnlyFileSystem) {
+    std::filesystem::create_directory("mounted");
+    if (!test_support::private_mounts_allowed("mounted")) {
+        GTEST_SKIP() << "no mounts of its own for a child process (needs root and mount namespaces): "
+                        "no read-only file system to open files on";
+    }
+    // In the child: a file system that holds one file and then becomes
+    // read-only.
+    const auto mount_read_only = [] {
+        if (!test_support::enter_private_mounts() || ::mount("tmpfs", "mounted", "tmpfs", 0, nullptr) != 0) {
+            ::_exit(99);
+        }
+        write_file("mounted/old.csv", "old\n");
+        if (::mount(nullptr, "mounted", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            ::_exit(99);
+        }
+    };
+
+    // A missing file that the file system refuses to create is refused
+    // access, not missing; a missing folder stays missing.
+    EXPECT_EXIT(
+        {
+            mount_read_only();
+            open_unit(3, "mounted/new.csv");
+        },
+        ExitedWithCode(9), "^" + report(9, "permission to access file denied", 3, "mounted/new.csv"));
+    EXPECT_EXIT(
+        {
+            mount_read_only();
+            open_unit(3, "mounted/folder/new.csv");
+        },
+        ExitedWithCode(29), "^" + report(29, "file not found", 3, "mounted/folder/new.csv"));
+    // An existing file opens for reading only, and refuses the first write.
+    EXPECT_EXIT(
+        {
+            mount_read_only();
+            open_unit(3, "mounted/old.csv");
+            write_formatted<R"(("row"))">(3);
+        },
+        ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "mounted/old.csv"));
+}
+
+TEST_F(OpenUnitTest, RunningProgramOpensForReadingOnly) {
+    // This test's own program: the system refuses to let a running program
+    // be written ("Text file busy"), and so the open is tried for reading.
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe");
+    const auto size = std::filesystem::file_size(program);
+    EXPECT_EXIT(
+        {
+            open_unit(1, program);
+            write_formatted<R"(("row"))">(1);
+        },
+        ExitedWithCode(47), "^velkoran: severe \\(47\\): write to READONLY file, unit 1, file ");
+    EXPECT_EQ(std::filesystem::file_size(program), size);
+}
 
 TEST_F(OpenUnitTest, FileOfStandardOutputIsHeldByTheConsole) {
     write_file("me.csv", "old\n");

@@ -17,7 +17,9 @@ FileIdentity identity_of(const struct stat& info) {
             .regular = S_ISREG(info.st_mode)};
 }
 
-bool refuses_access(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+// Refusals of reading and writing that may still leave reading allowed: no
+// permission, a read-only file system, a program that is running.
+bool refuses_writing(int code) { return code == EACCES || code == EPERM || code == EROFS || code == ETXTBSY; }
 
 OpenError classify(int code) {
     switch (code) {
@@ -26,6 +28,7 @@ OpenError classify(int code) {
         return OpenError::NotFound;
     case EACCES:
     case EPERM:
+    case EROFS:
         return OpenError::AccessDenied;
     case ENAMETOOLONG:
         return OpenError::BadName;
@@ -49,9 +52,15 @@ int open_descriptor(const std::string& name, int flags) {
 OpenedFile open_file(const std::string& name) {
     OpenedFile opened;
     int fd = open_descriptor(name, O_RDWR | O_CREAT);
-    if (fd < 0 && refuses_access(errno)) {
+    if (fd < 0 && refuses_writing(errno)) {
+        const int refusal = errno;
         fd = open_descriptor(name, O_RDONLY);
         opened.read_only = true;
+        // Missing on a read-only file system: its path is there, and the
+        // file system refuses to create the file.
+        if (fd < 0 && errno == ENOENT && refusal == EROFS) {
+            errno = EROFS;
+        }
     }
     if (fd < 0) {
         opened.code = errno;
