@@ -46,8 +46,8 @@ OpenedFile open_file(const std::string& name);
 void close_file(Handle handle);
 // False when no file has that name.
 bool identify(const std::string& name, FileIdentity& identity);
-// The file that standard output writes to; false when it has none that a
-// unit could open as well.
+// The file that standard output writes to; false when there is none to
+// weigh against the files of the units (closed, or not on this system).
 bool standard_output_identity(FileIdentity& identity);
 
 struct Transfer {
