@@ -1,14 +1,15 @@
 // The whole program, in this process, on any configuration and measurement
-// file, with files in memory (see in_memory_files.h). Input: two bytes that
-// plan the run's circumstances, then the configuration's five lines, then
-// the measurement file.
+// file, with files in memory (see platform_in_memory.h). Input: two bytes
+// that plan the run's circumstances, then the configuration's five lines,
+// then the measurement file.
 //
 // Every run must end with a status the program defines and a report that
 // says it; the measurement file stays as it was; the configuration changes
-// only where a table is named like it. With a refused write, read or open
-// planned, the run is made once without it as well: the refused one ends with
-// that call's failure, and everything it wrote is the start of what the
-// other wrote.
+// only where a table is named like it, and a read-only file not at all; a
+// device is never refused to a second unit. With a refused write, read or
+// open planned, the run is made once without it as well: the refused one
+// ends with that call's failure, and everything it wrote is the start of
+// what the other wrote.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -50,7 +51,10 @@ constexpr std::array<RefusedOpen, 4> REFUSED_OPENS{{
 constexpr std::array<std::size_t, 4> READ_LIMITS{0, 1, 3, 4096};
 
 // Byte 0: bits 0-1 the read size, 2-3 the call refused, 4-5 how an open is
-// refused, 6 an empty console input. Byte 1: which call, from 1.
+// refused, 6 an empty console input. Byte 1: which call, from 1, with a call
+// refused; else the kinds of the first four files that opens find missing
+// (two bits each, the first file lowest): the measurement file, the tables
+// and the protocol file, when the configuration names them all apart.
 Setup setup_from(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t plan = size > 0 ? data[0] : 0;
     const std::uint8_t at = size > 1 ? data[1] : 0;
@@ -70,6 +74,11 @@ Setup setup_from(const std::uint8_t* data, std::size_t size) {
     setup.read_limit = READ_LIMITS[plan & 3U];
     setup.fault.kind = static_cast<Fault>((plan >> 2U) & 3U);
     setup.fault.at = std::size_t{at} + 1;
+    if (setup.fault.kind == Fault::None) {
+        for (unsigned file = 0; file < 4; ++file) {
+            setup.found_kinds.push_back(static_cast<fuzz::FileKind>((at >> (2 * file)) & 3U));
+        }
+    }
     const RefusedOpen& open = REFUSED_OPENS[(plan >> 4U) & 3U];
     setup.fault.open_error = open.error;
     setup.fault.code = setup.fault.kind == Fault::Write  ? ENOSPC
@@ -125,18 +134,49 @@ void check_report(const Outcome& run) {
     }
 }
 
+bool is_device(const Outcome& run, const std::string& name) { return run.devices.contains(name); }
+
 // What the run only reads is never lost: the measurement file stays as it
 // was, and the configuration, read in full before any table is written, is
 // changed only by being a table: after its fifth line (the m/e table on
-// unit 2) or replaced (the c/in table).
+// unit 2) or replaced (the c/in table). A read-only file keeps what it held.
 void check_inputs_kept(const Setup& setup, const Outcome& run) {
-    if (!run.first_created_name.empty()) {
+    if (!run.first_created_name.empty() && !is_device(run, run.first_created_name)) {
         require(run.files.at(run.first_created_name) == setup.first_created);
+    }
+    for (const auto& [name, kind] : run.kinds) {
+        if (kind == fuzz::FileKind::ReadOnly && name != run.first_created_name) {
+            const auto before = setup.files.find(name);
+            require(run.files.at(name) ==
+                    (before != setup.files.end() ? before->second : fuzz::FOUND_FILE_BYTES));
+        }
     }
     const std::string& configuration = setup.files.at(std::string(CONFIGURATION_FILE_NAME));
     const std::string& after = run.files.at(std::string(CONFIGURATION_FILE_NAME));
     require(after == configuration || after.starts_with(configuration) ||
             after.starts_with("number , wavelength"));
+}
+
+// One file on two units is refused for regular files alone: devices may
+// be shared. The report names the file as given, or made absolute, after
+// the unit's number.
+void check_devices_shared(const Outcome& run) {
+    constexpr std::string_view HELD = "velkoran: the file is already connected to unit ";
+    constexpr std::string_view REPORT = "velkoran: severe (30): open failure, unit ";
+    constexpr std::string_view FILE = ", file ";
+    constexpr std::string_view WORKING_DIRECTORY = "/scratch/";
+    if (!run.error_output.starts_with(HELD)) {
+        return;
+    }
+    std::string_view report = std::string_view(run.error_output).substr(run.error_output.find('\n') + 1);
+    require(report.starts_with(REPORT) && report.ends_with('\n'));
+    report.remove_prefix(REPORT.size());
+    report.remove_prefix(report.find_first_not_of("-0123456789"));
+    require(report.starts_with(FILE));
+    const std::string name(report.substr(FILE.size(), report.size() - FILE.size() - 1));
+    const bool relative = name.starts_with(WORKING_DIRECTORY);
+    require(run.files.contains(name) ||
+            (relative && run.files.contains(name.substr(WORKING_DIRECTORY.size()))));
 }
 
 bool is_prefix(std::string_view part, std::string_view whole) { return whole.starts_with(part); }
@@ -170,6 +210,9 @@ void check_refused(const Setup& setup, const Outcome& refused, const Outcome& fu
         const bool untouched = before != setup.files.end() && before->second == bytes;
         require(untouched || (full.files.contains(name) && is_prefix(bytes, full.files.at(name))));
     }
+    for (const auto& [name, bytes] : refused.devices) {
+        require(full.devices.contains(name) && is_prefix(bytes, full.devices.at(name)));
+    }
 }
 
 }  // namespace
@@ -183,11 +226,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome full = fuzz::run_in_memory(setup, run_program);
     check_report(full);
     check_inputs_kept(setup, full);
+    check_devices_shared(full);
     if (planned.kind != Fault::None) {
         setup.fault = planned;
         const Outcome refused = fuzz::run_in_memory(setup, run_program);
         check_report(refused);
         check_inputs_kept(setup, refused);
+        check_devices_shared(refused);
         check_refused(setup, refused, full);
     }
     return 0;

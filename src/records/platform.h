@@ -41,10 +41,14 @@ struct OpenedFile {
 
 // Opens a file for reading and writing at its first byte, creating it empty
 // when it is missing; when reading and writing is refused, for reading only.
+// The identity is that of the file opened, whatever the name names by now.
 OpenedFile open_file(const std::string& name);
 void close_file(Handle handle);
 // False when no file has that name.
 bool identify(const std::string& name, FileIdentity& identity);
+// The file that standard output writes to; false when there is none to
+// weigh against the files of the units (closed, or not on this system).
+bool standard_output_identity(FileIdentity& identity);
 
 struct Transfer {
     std::size_t bytes = 0;  // 0 with no error is the end of the input
@@ -66,8 +70,18 @@ Handle standard_input();
 Handle standard_output();
 Handle standard_error();
 
-// Run once at the start, before any other call.
-void prepare_process();
+// A standard stream that the process could not be given a stand-in for.
+struct MissingStream {
+    ErrorCode error = 0;  // 0: none is missing
+    Handle stream = -1;
+    std::string_view stand_in;  // the name of the file that could not be opened
+};
+
+// Run once at the start, before any other call. A standard stream that the
+// process was started without gets a stand-in that refuses as a closed
+// stream does: else the run's own files would take its place and get the
+// console's lines.
+MissingStream prepare_process();
 [[noreturn]] void exit_process(std::uint32_t status);
 
 }  // namespace velkoran::platform

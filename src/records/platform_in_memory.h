@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "records/platform.h"
 
@@ -29,11 +31,34 @@ struct FaultPlan {
     platform::ErrorCode code = 0;
 };
 
+enum class FileKind : std::uint8_t {
+    Regular,
+    ReadOnly,        // a file that opens for reading only
+    Device,          // every open of it reaches the same one stream of bytes
+    ReadOnlyDevice,  // a device that opens for reading only
+};
+
+// What a file that is not the measurement file holds when an open finds it
+// there instead of creating it.
+inline constexpr std::string_view FOUND_FILE_BYTES = "kept from before the run\r\n";
+
 struct Setup {
+    // The files there before the run: regular ones, unless `kinds` says
+    // otherwise; a device gives its bytes when read, once.
     std::map<std::string, std::string> files;
-    // What the first file the run creates holds: the configuration names the
-    // measurement file, and the fuzzer need not guess that name.
+    std::map<std::string, FileKind> kinds;
+    // Names that designate each of their files in turn, one per look-up (an
+    // identify or an open), and the last from then on: a name that another
+    // process changes while the program runs.
+    std::map<std::string, std::vector<std::string>> links;
+    // What the first file that an open finds missing holds: the configuration
+    // names the measurement file, and the fuzzer need not guess that name.
     std::string first_created;
+    // The kinds of the files that opens find missing, in order: one that is
+    // not Regular was there all along, holding first_created if it is the
+    // first and FOUND_FILE_BYTES otherwise (a device: nothing). Missing
+    // entries are Regular: such a file is created.
+    std::vector<FileKind> found_kinds;
     std::string console_input;
     std::size_t read_limit = 0;  // bytes per read at most; 0: as many as asked
     FaultPlan fault;
@@ -41,10 +66,12 @@ struct Setup {
 
 struct Outcome {
     std::uint32_t status = 0;
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::string> files;    // regular files, read-only ones included
+    std::map<std::string, std::string> devices;  // what was written to each device
+    std::map<std::string, FileKind> kinds;       // of every file that is not Regular
     std::string console_output;
     std::string error_output;
-    std::string first_created_name;  // empty when the run created no file
+    std::string first_created_name;  // empty when no open found a file missing
     bool fault_struck = false;
 
     friend bool operator==(const Outcome&, const Outcome&) = default;

@@ -17,7 +17,9 @@ FileIdentity identity_of(const struct stat& info) {
             .regular = S_ISREG(info.st_mode)};
 }
 
-bool refuses_access(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+// Refusals of reading and writing that may still leave reading allowed: no
+// permission, a read-only file system, a program that is running.
+bool refuses_writing(int code) { return code == EACCES || code == EPERM || code == EROFS || code == ETXTBSY; }
 
 OpenError classify(int code) {
     switch (code) {
@@ -26,6 +28,7 @@ OpenError classify(int code) {
         return OpenError::NotFound;
     case EACCES:
     case EPERM:
+    case EROFS:
         return OpenError::AccessDenied;
     case ENAMETOOLONG:
         return OpenError::BadName;
@@ -33,6 +36,8 @@ OpenError classify(int code) {
         return OpenError::Other;
     }
 }
+
+constexpr std::string_view NULL_DEVICE = "/dev/null";
 
 int open_descriptor(const std::string& name, int flags) {
     int fd = -1;
@@ -47,9 +52,15 @@ int open_descriptor(const std::string& name, int flags) {
 OpenedFile open_file(const std::string& name) {
     OpenedFile opened;
     int fd = open_descriptor(name, O_RDWR | O_CREAT);
-    if (fd < 0 && refuses_access(errno)) {
+    if (fd < 0 && refuses_writing(errno)) {
+        const int refusal = errno;
         fd = open_descriptor(name, O_RDONLY);
         opened.read_only = true;
+        // Missing on a read-only file system: its path is there, and the
+        // file system refuses to create the file.
+        if (fd < 0 && errno == ENOENT && refusal == EROFS) {
+            errno = EROFS;
+        }
     }
     if (fd < 0) {
         opened.code = errno;
@@ -57,7 +68,13 @@ OpenedFile open_file(const std::string& name) {
         return opened;
     }
     struct stat info {};
-    ::fstat(fd, &info);
+    if (::fstat(fd, &info) != 0) {
+        // Without its identity, the file could be one that a unit holds.
+        opened.code = errno;
+        opened.error = OpenError::Other;
+        ::close(fd);
+        return opened;
+    }
     opened.handle = fd;
     opened.identity = identity_of(info);
     return opened;
@@ -68,6 +85,15 @@ void close_file(Handle handle) { ::close(static_cast<int>(handle)); }
 bool identify(const std::string& name, FileIdentity& identity) {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0) {
+        return false;
+    }
+    identity = identity_of(info);
+    return true;
+}
+
+bool standard_output_identity(FileIdentity& identity) {
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) != 0) {
         return false;
     }
     identity = identity_of(info);
@@ -134,10 +160,29 @@ Handle standard_input() { return STDIN_FILENO; }
 Handle standard_output() { return STDOUT_FILENO; }
 Handle standard_error() { return STDERR_FILENO; }
 
-void prepare_process() {
-    // A closed pipe on standard output is a failed write to report, not a
-    // signal that ends the process without a word.
+MissingStream prepare_process() {
+    // A closed pipe on standard output, or a file grown to the size limit,
+    // is a failed write to report, not a signal that ends the process
+    // without a word.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    // An open takes the lowest free number, so the streams are taken in
+    // order and each stand-in gets the number of the stream it stands for.
+    // Opened the other way round, standard input cannot be read and the
+    // others cannot be written: "Bad file descriptor", as when closed.
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) {
+            continue;
+        }
+        int fd = -1;
+        do {
+            fd = ::open(NULL_DEVICE.data(), stream == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            return {.error = errno, .stream = stream, .stand_in = NULL_DEVICE};
+        }
+    }
+    return {};
 }
 
 void exit_process(std::uint32_t status) {

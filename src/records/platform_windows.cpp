@@ -125,6 +125,10 @@ bool identify(const std::string& name, FileIdentity& identity) {
     return known;
 }
 
+// Standard output is not weighed against the run's files on Windows: the
+// units keep the behaviour they have always had there.
+bool standard_output_identity(FileIdentity& /*identity*/) { return false; }
+
 Transfer read_some(Handle handle, std::span<char> buffer) {
     DWORD got = 0;
     if (::ReadFile(native(handle), buffer.data(), call_size(buffer.size()), &got, nullptr) == FALSE) {
@@ -142,6 +146,10 @@ ErrorCode write_all(Handle handle, std::string_view bytes) {
         DWORD written = 0;
         if (::WriteFile(native(handle), bytes.data(), call_size(bytes.size()), &written, nullptr) == FALSE) {
             return last_error();
+        }
+        if (written == 0) {
+            // Success that moved nothing would be asked for again forever.
+            return ERROR_WRITE_FAULT;
         }
         bytes.remove_prefix(written);
     }
@@ -183,10 +191,13 @@ Handle standard_input() { return portable(::GetStdHandle(STD_INPUT_HANDLE)); }
 Handle standard_output() { return portable(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 Handle standard_error() { return portable(::GetStdHandle(STD_ERROR_HANDLE)); }
 
-void prepare_process() {
+MissingStream prepare_process() {
     // A drive without its disk is an open failure to report, not a dialog
     // box that waits for someone to answer it.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // A missing standard handle needs no stand-in: a file opened later gets
+    // a handle of its own, never the number of a standard stream.
+    return {};
 }
 
 void exit_process(std::uint32_t status) {

@@ -80,10 +80,9 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     TextUnit& unit = unit_slot(unit_number);
     const std::string name(file_name_from(given_name));
     const bool valid = !name.empty() && name.find('\0') == std::string::npos;
-    platform::FileIdentity existing;
-    const bool exists = valid && platform::identify(name, existing);
     if (unit.connected) {
-        if (exists && existing == unit.identity) {
+        platform::FileIdentity existing;
+        if (valid && platform::identify(name, existing) && existing == unit.identity) {
             return;
         }
         close_unit(unit);
@@ -92,16 +91,19 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     if (!valid) {
         fail(FailureNumber::FileNameSpecificationError, unit);
     }
-    // Two units writing one file would destroy it: devices alone may be shared.
-    if (exists && existing.regular) {
-        if (const TextUnit* holder = unit_holding(existing)) {
-            fail(FailureNumber::OpenFailure, unit,
-                 "the file is already connected to unit " + std::to_string(holder->number));
-        }
-    }
     const platform::OpenedFile opened = platform::open_file(name);
     if (opened.error != platform::OpenError::None) {
         fail_open(unit, opened);
+    }
+    // Two units writing one file would destroy it: devices alone may be
+    // shared. Decided on the file opened, not on its name: by the time of
+    // the open, the name may designate another file than it did before.
+    if (opened.identity.regular) {
+        if (const TextUnit* holder = unit_holding(opened.identity)) {
+            platform::close_file(opened.handle);
+            fail(FailureNumber::OpenFailure, unit,
+                 "the file is already connected to unit " + std::to_string(holder->number));
+        }
     }
     unit.connected = true;
     unit.handle = opened.handle;

@@ -45,7 +45,17 @@ const TextUnit* unit_holding(const platform::FileIdentity& identity) {
     const auto* holder = std::find_if(units.begin(), units.end(), [&](const TextUnit& unit) {
         return unit.connected && unit.number > 0 && unit.identity == identity;
     });
-    return holder == units.end() ? nullptr : holder;
+    if (holder != units.end()) {
+        return holder;
+    }
+    // The file that standard output writes to is the console's from the
+    // start, written or not: a unit would write it through a second
+    // position, or read the console's lines back.
+    platform::FileIdentity console;
+    if (platform::standard_output_identity(console) && console == identity) {
+        return &units[CONSOLE_OUTPUT_SLOT];
+    }
+    return nullptr;
 }
 
 void close_unit(TextUnit& unit) {

@@ -26,7 +26,8 @@ inline constexpr UnitNumber FILE_UNITS = 4;  // units 1 to 4
 
 // The slot of a unit number: 1 to 4, CONSOLE_OUTPUT_UNIT or CONSOLE_INPUT_UNIT.
 TextUnit& unit_slot(UnitNumber number);
-// The connected file unit that holds the file, if any.
+// The connected file unit that holds the file, if any; the console output
+// unit for the file that standard output writes to.
 const TextUnit* unit_holding(const platform::FileIdentity& identity);
 void close_unit(TextUnit& unit);
 

@@ -1,6 +1,11 @@
 #include "run/run_program.h"
 
+#include <cstdint>
+#include <new>
+#include <string_view>
+
 #include "input/measurement_file.h"
+#include "records/failure.h"
 #include "records/platform.h"
 #include "records/text_unit.h"
 #include "records/unit_table.h"
@@ -10,9 +15,35 @@
 #include "tables/tables.h"
 
 namespace velkoran {
+namespace {
+
+// Memory that cannot be had ends the run with failure 41, wherever it was
+// asked for. No request then fails by throwing, which needs memory as well:
+// with none left for the exception, that would end in std::terminate.
+[[noreturn]] void report_memory_exhausted() {
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        report_failure(FailureNumber::InsufficientVirtualMemory);
+    }
+    // The report found no memory to build its line in: the line as it stands.
+    constexpr std::string_view REPORT = "velkoran: severe (41): insufficient virtual memory\n";
+    (void)platform::write_all(platform::standard_error(), REPORT);
+    end_process(0xC0000000U + static_cast<std::uint32_t>(FailureNumber::InsufficientVirtualMemory));
+}
+
+}  // namespace
 
 void run_program() {
-    platform::prepare_process();
+    std::set_new_handler(report_memory_exhausted);
+    if (const platform::MissingStream missing = platform::prepare_process(); missing.error != 0) {
+        // No run without its standard streams: its files would take their place.
+        const bool input = missing.stream == platform::standard_input();
+        report_failure(FailureNumber::OpenFailure,
+                       {.number = input ? CONSOLE_INPUT_UNIT : CONSOLE_OUTPUT_UNIT,
+                        .name = missing.stand_in,
+                        .detail = platform::describe(missing.error)});
+    }
     MeasurementSet& set = reserve_measurement_set();
     read_configuration(set);
     open_file_set(set);

@@ -1,0 +1,114 @@
+// The open of a unit where the operating system has its own say: read-only
+// file systems, running programs, and the file that standard output writes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "records/text_unit.h"
+#include "testing/private_mounts.h"
+#include "testing/scratch_directory.h"
+
+namespace velkoran {
+namespace {
+
+using ::testing::ExitedWithCode;
+
+class OpenUnitTest : public test_support::ScratchDirectory {
+protected:
+    // The report line for a failure on a file of the scratch directory, as
+    // an anchored pattern.
+    [[nodiscard]] std::string report(int number, const std::string& message, int unit,
+                                     const std::string& name) const {
+        return "velkoran: severe \\(" + std::to_string(number) + "\\): " + message + ", unit " +
+               std::to_string(unit) + ", file " + absolute(name) + "\n$";
+    }
+};
+
+TEST_F(OpenUnitTest, ReadOnlyFileSystem) {
+    std::filesystem::create_directory("mounted");
+    if (!test_support::private_mounts_allowed("mounted")) {
+        GTEST_SKIP() << "no mounts of its own for a child process (needs root and mount namespaces): "
+                        "no read-only file system to open files on";
+    }
+    // In the child: a file system that holds one file and then becomes
+    // read-only.
+    const auto mount_read_only = [] {
+        if (!test_support::enter_private_mounts() || ::mount("tmpfs", "mounted", "tmpfs", 0, nullptr) != 0) {
+            ::_exit(99);
+        }
+        write_file("mounted/old.csv", "old\n");
+        if (::mount(nullptr, "mounted", nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            ::_exit(99);
+        }
+    };
+
+    // A missing file that the file system refuses to create is refused
+    // access, not missing; a missing folder stays missing.
+    EXPECT_EXIT(
+        {
+            mount_read_only();
+            open_unit(3, "mounted/new.csv");
+        },
+        ExitedWithCode(9), "^" + report(9, "permission to access file denied", 3, "mounted/new.csv"));
+    EXPECT_EXIT(
+        {
+            mount_read_only();
+            open_unit(3, "mounted/folder/new.csv");
+        },
+        ExitedWithCode(29), "^" + report(29, "file not found", 3, "mounted/folder/new.csv"));
+    // An existing file opens for reading only, and refuses the first write.
+    EXPECT_EXIT(
+        {
+            mount_read_only();
+            open_unit(3, "mounted/old.csv");
+            write_formatted<R"(("row"))">(3);
+        },
+        ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "mounted/old.csv"));
+}
+
+TEST_F(OpenUnitTest, RunningProgramOpensForReadingOnly) {
+    // This test's own program: the system refuses to let a running program
+    // be written ("Text file busy"), and so the open is tried for reading.
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe");
+    const auto size = std::filesystem::file_size(program);
+    EXPECT_EXIT(
+        {
+            open_unit(1, program);
+            write_formatted<R"(("row"))">(1);
+        },
+        ExitedWithCode(47), "^velkoran: severe \\(47\\): write to READONLY file, unit 1, file ");
+    EXPECT_EQ(std::filesystem::file_size(program), size);
+}
+
+TEST_F(OpenUnitTest, FileOfStandardOutputIsHeldByTheConsole) {
+    write_file("me.csv", "old\n");
+    EXPECT_EXIT(
+        {
+            ::dup2(::open("me.csv", O_WRONLY | O_APPEND), STDOUT_FILENO);
+            open_unit(2, "./me.csv");
+        },
+        ExitedWithCode(30),
+        "^velkoran: the file is already connected to unit -1\n" + report(30, "open failure", 2, "./me.csv"));
+    EXPECT_EQ(read_file("me.csv"), "old\n");
+
+    // Devices stay free to share, and so do pipes.
+    EXPECT_EXIT(
+        {
+            ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+            open_unit(2, "/dev/null");
+            write_formatted<R"(("row"))">(2);
+            int ends[2];
+            ::pipe(ends);
+            ::dup2(ends[1], STDOUT_FILENO);
+            open_unit(3, "/dev/fd/" + std::to_string(ends[0]));
+            ::_exit(0);
+        },
+        ExitedWithCode(0), "^$");
+}
+
+}  // namespace
+}  // namespace velkoran

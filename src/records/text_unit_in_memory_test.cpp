@@ -1,0 +1,81 @@
+// Units and whole runs on files in memory, which do on demand what real
+// files do by chance or only for some users: a name that designates one file
+// when it is looked up and another when it is opened, files that were there
+// read-only, devices.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/platform_in_memory.h"
+#include "records/text_unit.h"
+#include "records/unit_table.h"
+#include "run/run_program.h"
+
+namespace velkoran {
+namespace {
+
+using fuzz::FileKind;
+using fuzz::Outcome;
+using fuzz::run_in_memory;
+
+TEST(TextUnitInMemory, NameChangedBetweenItsLookUpAndItsOpenReachesNoHeldFile) {
+    fuzz::Setup setup;
+    setup.files = {{"Velkoran.cfg", "configuration\n"}, {"meas.txt", "measurements\n"}, {"empty.csv", ""}};
+    setup.links["me.csv"] = {"empty.csv", "meas.txt"};
+    const Outcome run = run_in_memory(setup, [] {
+        open_unit(2, "Velkoran.cfg");
+        open_unit(1, "meas.txt");
+        open_unit(2, "me.csv");
+        write_formatted<R"(("table"))">(2);
+        end_process(0);
+    });
+    EXPECT_EQ(run.status, 30U);
+    EXPECT_EQ(run.error_output,
+              "velkoran: the file is already connected to unit 1\n"
+              "velkoran: severe (30): open failure, unit 2, file /scratch/me.csv\n");
+    EXPECT_EQ(run.files.at("meas.txt"), "measurements\n");
+}
+
+// The configuration of a run of one measurement of one wavelength, and the
+// measurement file that the first file found missing holds.
+fuzz::Setup one_measurement(const std::string& me_table, const std::string& cin_table) {
+    fuzz::Setup setup;
+    setup.files["Velkoran.cfg"] = "\nmeas.txt\n" + me_table + "\n" + cin_table + "\n 1  1 1\n";
+    setup.first_created =
+        "scan\nsite\noperator\n----\n"
+        " 101  2026-07-14 07:30:00  09:30:00   47.376888     8.541694   556\n"
+        "\nChannel data\n  lambda     c-val    m-val   e-val    in\n----\n"
+        "  0.3400      0.5522    3.8637  0.1321   1\n";
+    setup.console_input = "\n";
+    return setup;
+}
+
+TEST(TextUnitInMemory, TableFoundReadOnlyEndsTheRunAtItsFirstRecord) {
+    fuzz::Setup setup = one_measurement("me.csv", "cin.csv");
+    setup.found_kinds = {FileKind::Regular, FileKind::ReadOnly};
+    const Outcome run = run_in_memory(setup, run_program);
+    EXPECT_EQ(run.status, 47U);
+    EXPECT_EQ(run.error_output,
+              "velkoran: severe (47): write to READONLY file, unit 2, file /scratch/me.csv\n");
+    EXPECT_EQ(run.files.at("me.csv"), fuzz::FOUND_FILE_BYTES);
+    EXPECT_EQ(run.files.at("cin.csv"), "") << "the c/in record follows the m/e one";
+}
+
+TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {
+    fuzz::Setup shared = one_measurement("tables", "tables");
+    shared.found_kinds = {FileKind::Regular, FileKind::Device};
+    const Outcome run = run_in_memory(shared, run_program);
+    EXPECT_EQ(run.status, 0U) << run.error_output;
+    EXPECT_TRUE(run.devices.at("tables").starts_with(
+        "number , wavelengthnumber , wavelength , m1 , e1 , c1 , in1\r\n\r\n"))
+        << run.devices.at("tables");
+
+    // A regular file named alike may not be connected twice.
+    shared.found_kinds.clear();
+    EXPECT_EQ(run_in_memory(shared, run_program).error_output,
+              "velkoran: the file is already connected to unit 2\n"
+              "velkoran: severe (30): open failure, unit 3, file /scratch/tables\n");
+}
+
+}  // namespace
+}  // namespace velkoran

@@ -1,0 +1,321 @@
+// The whole program against what it may be started with: closed standard
+// streams, standard output on a file of the run, a name changed under it
+// while it runs, and limits on file size and memory. Each run is a process
+// of its own, started as a shell would start it.
+#include "run/run_program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "testing/private_mounts.h"
+#include "testing/scratch_directory.h"
+
+namespace velkoran {
+namespace {
+
+constexpr int EXEC_FAILED = 126;
+constexpr int SETUP_FAILED = 125;
+
+// How one run is started. A standard stream names a file of the working
+// directory (or a device), opened as the shell's <, > (or >>) and 2> would
+// open it; nullptr leaves it closed.
+struct Launch {
+    const char* input = "return.txt";
+    const char* output = "console.txt";
+    const char* error = "errors.txt";
+    bool append_output = false;
+    int limited_resource = -1;  // RLIMIT_..., limited to `limit` for the run
+    rlim_t limit = 0;
+    bool without_devices = false;  // /dev is an empty file system for the run
+};
+
+struct Ended {
+    int status = -1;  // -1 when a signal ended the run
+    int signal = 0;
+    std::string errors;  // standard error, when it went to errors.txt
+};
+
+std::string describe(const Ended& ended) {
+    return "status " + std::to_string(ended.status) + ", signal " + std::to_string(ended.signal) +
+           ", errors: " + ended.errors;
+}
+
+void set_stream(int stream, const char* name, int flags) {
+    ::close(stream);
+    if (name == nullptr) {
+        return;
+    }
+    const int fd = ::open(name, flags, 0644);
+    if (fd < 0) {
+        ::_exit(SETUP_FAILED);
+    }
+    if (fd != stream) {
+        ::dup2(fd, stream);
+        ::close(fd);
+    }
+}
+
+// A block of the measurement file as the instrument writes it.
+std::string measurement_block(int wavelengths) {
+    std::string block = "scan\nsite\noperator\n----\n";
+    block += " 101  2026-07-14 07:30:00  09:30:00   47.376888     8.541694   556\n";
+    block += "\nChannel data\n  lambda     c-val    m-val   e-val    in\n----\n";
+    for (int j = 0; j < wavelengths; ++j) {
+        block += "  0.3400      0.5522    3.8637  0.1321   1\n";
+    }
+    return block;
+}
+
+class RunProgramTest : public test_support::ScratchDirectory {
+protected:
+    // The configuration for `measurements` blocks of `wavelengths`, a
+    // measurement file that holds `blocks` of them, and RETURN typed.
+    static void write_run(int wavelengths, int measurements, int blocks) {
+        char counts[16];
+        std::snprintf(counts, sizeof counts, "%2d%3d 1", wavelengths, measurements);
+        write_file("Velkoran.cfg", std::string("\nmeas.txt\nme.csv\ncin.csv\n") + counts + "\n");
+        std::string file;
+        for (int k = 0; k < blocks; ++k) {
+            file += measurement_block(wavelengths);
+        }
+        write_file("meas.txt", file);
+        write_file("return.txt", "\n");
+    }
+
+    static Ended run(const Launch& launch) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (launch.without_devices && !(test_support::enter_private_mounts() &&
+                                            ::mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0)) {
+                ::_exit(SETUP_FAILED);
+            }
+            set_stream(STDIN_FILENO, launch.input, O_RDONLY);
+            set_stream(STDOUT_FILENO, launch.output,
+                       O_WRONLY | O_CREAT | (launch.append_output ? O_APPEND : O_TRUNC));
+            set_stream(STDERR_FILENO, launch.error, O_WRONLY | O_CREAT | O_TRUNC);
+            if (launch.limited_resource >= 0) {
+                const rlimit limit{.rlim_cur = launch.limit, .rlim_max = launch.limit};
+                if (::setrlimit(launch.limited_resource, &limit) != 0) {
+                    ::_exit(SETUP_FAILED);
+                }
+            }
+            ::execl(VELKORAN_PROGRAM, VELKORAN_PROGRAM, nullptr);
+            ::_exit(EXEC_FAILED);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        Ended ended;
+        if (WIFEXITED(status)) {
+            ended.status = WEXITSTATUS(status);
+        } else {
+            ended.signal = WTERMSIG(status);
+        }
+        if (launch.error != nullptr) {
+            ended.errors = read_file(launch.error);
+        }
+        return ended;
+    }
+};
+
+// A stream closed when the program starts refuses as it did, and no file of
+// the run takes its number.
+TEST_F(RunProgramTest, ClosedStandardStreamsStayClosedToTheRunsFiles) {
+    constexpr const char* BAD_CONSOLE_WRITE =
+        "velkoran: Bad file descriptor\nvelkoran: severe (38): error during write, unit -1, file CONOUT$\n";
+    struct Case {
+        const char* what;
+        Launch launch;
+        int measurements;  // in the configuration
+        int blocks;        // in the file
+        int status;
+        const char* errors;
+    };
+    const Case cases[] = {
+        {"input and output closed", {.input = nullptr, .output = nullptr}, 500, 500, 38, BAD_CONSOLE_WRITE},
+        {"output closed, count out of range", {.output = nullptr}, 501, 1, 38, BAD_CONSOLE_WRITE},
+        {"output and errors closed, file short", {.output = nullptr, .error = nullptr}, 3, 1, 38, nullptr},
+        {"all three closed", {.input = nullptr, .output = nullptr, .error = nullptr}, 1, 1, 38, nullptr},
+        {"input closed",
+         {.input = nullptr},
+         1,
+         1,
+         39,
+         "velkoran: Bad file descriptor\nvelkoran: severe (39): error during read, unit -4, file CONIN$\n"},
+    };
+    for (const Case& c : cases) {
+        write_run(8, c.measurements, c.blocks);
+        const std::string configuration = read_file("Velkoran.cfg");
+        const std::string measurements = read_file("meas.txt");
+        // An old table: its contents stay until its first record.
+        write_file("me.csv", "old table\r\n");
+        const Ended ended = run(c.launch);
+        EXPECT_EQ(ended.status, c.status) << c.what << ": " << describe(ended);
+        if (c.errors != nullptr) {
+            EXPECT_EQ(ended.errors, c.errors) << c.what;
+        }
+        EXPECT_EQ(read_file("Velkoran.cfg"), configuration) << c.what;
+        EXPECT_TRUE(read_file("meas.txt") == measurements) << c.what << ": the measurement file changed";
+        if (c.status == 38) {
+            EXPECT_EQ(read_file("me.csv"), "old table\r\n") << c.what;
+        }
+    }
+}
+
+TEST_F(RunProgramTest, RunWithoutTheNullDeviceDoesNotStart) {
+    std::filesystem::create_directory("mounted");
+    if (!test_support::private_mounts_allowed(absolute("mounted"))) {
+        GTEST_SKIP() << "no mounts of its own for a child process (needs root and mount namespaces): "
+                        "the null device cannot be taken away";
+    }
+    write_run(8, 1, 1);
+    const Ended ended = run({.output = nullptr, .without_devices = true});
+    EXPECT_EQ(ended.status, 30) << describe(ended);
+    EXPECT_EQ(ended.errors,
+              "velkoran: No such file or directory\nvelkoran: severe (30): open failure, unit -1, file "
+              "/dev/null\n");
+    EXPECT_FALSE(std::filesystem::exists("me.csv")) << "a file of the run was opened";
+}
+
+TEST_F(RunProgramTest, FileOfStandardOutputIsNoFileOfTheRun) {
+    struct Case {
+        const char* what;
+        Launch launch;
+        int status;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"> me.csv",
+         {.output = "me.csv"},
+         30,
+         "velkoran: the file is already connected to unit -1\nvelkoran: severe (30): open failure, unit 2, "
+         "file " +
+             absolute("me.csv") + "\n"},
+        {">> meas.txt",
+         {.output = "meas.txt", .append_output = true},
+         30,
+         "velkoran: the file is already connected to unit -1\nvelkoran: severe (30): open failure, unit 1, "
+         "file " +
+             absolute("meas.txt") + "\n"},
+        {"> /dev/null", {.output = "/dev/null"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        write_run(8, 2, 2);
+        const std::string measurements = read_file("meas.txt");
+        const Ended ended = run(c.launch);
+        EXPECT_EQ(ended.status, c.status) << c.what << ": " << describe(ended);
+        EXPECT_EQ(ended.errors, c.errors) << c.what;
+        EXPECT_TRUE(read_file("meas.txt") == measurements) << c.what << ": the measurement file changed";
+        if (c.status == 30) {
+            EXPECT_TRUE(read_file(c.launch.output) == (c.launch.append_output ? measurements : ""))
+                << c.what << ": the console took the file";
+        }
+    }
+}
+
+// Kills the process when the test ends, however it ends.
+struct KilledAtEnd {
+    pid_t process;
+    ~KilledAtEnd() {
+        ::kill(process, SIGKILL);
+        ::waitpid(process, nullptr, 0);
+    }
+};
+
+TEST_F(RunProgramTest, NameChangedDuringTheRunNeverReachesAFileThatIsHeld) {
+    constexpr int RUNS = 300;
+    write_run(1, 1, 1);
+    const std::string measurements = read_file("meas.txt");
+    write_file("me.csv", "");
+    // Another process keeps making the m/e table's name an empty file and
+    // then a link to the measurement file, each in one step.
+    const pid_t changer = ::fork();
+    if (changer == 0) {
+        for (;;) {
+            ::symlink("meas.txt", "next");
+            ::rename("next", "me.csv");
+            ::close(::open("next", O_WRONLY | O_CREAT | O_TRUNC, 0644));
+            ::rename("next", "me.csv");
+        }
+    }
+    const KilledAtEnd stop{changer};
+    int refused = 0;
+    for (int i = 0; i < RUNS; ++i) {
+        const Ended ended = run({.output = "/dev/null"});
+        ASSERT_TRUE(ended.status == 0 || ended.status == 30) << "run " << i << ": " << describe(ended);
+        ASSERT_TRUE(read_file("meas.txt") == measurements) << "run " << i << " changed the measurement file";
+        refused += ended.status == 30 ? 1 : 0;
+    }
+    RecordProperty("refused", refused);
+}
+
+TEST_F(RunProgramTest, WriteBeyondTheFileSizeLimitIsAFailedWrite) {
+    constexpr rlim_t LIMIT = 64 * 1024;
+    write_run(8, 500, 500);
+    const std::string measurements = read_file("meas.txt");
+    ASSERT_EQ(run({.output = "/dev/null"}).status, 0);
+    const std::string protocol = read_file("prtotocol.dat");
+    ASSERT_GT(protocol.size(), LIMIT);
+    for (const char* output : {"me.csv", "cin.csv", "prtotocol.dat"}) {
+        std::filesystem::remove(output);
+    }
+
+    const Ended ended = run({.output = "/dev/null", .limited_resource = RLIMIT_FSIZE, .limit = LIMIT});
+    EXPECT_EQ(ended.status, 38) << describe(ended);
+    EXPECT_EQ(ended.errors,
+              "velkoran: File too large\nvelkoran: severe (38): error during write, unit 4, file " +
+                  absolute("prtotocol.dat") + "\n");
+    EXPECT_TRUE(read_file("prtotocol.dat") == protocol.substr(0, LIMIT))
+        << "not what was written up to the limit";
+    EXPECT_TRUE(read_file("meas.txt") == measurements) << "the measurement file changed";
+}
+
+TEST_F(RunProgramTest, MemoryThatCannotBeHadIsFailure41WhereverItIsAskedFor) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than a limit that leaves a run short";
+#endif
+    constexpr rlim_t STEP_KIB = 4;
+    write_run(8, 1, 1);
+    const auto run_with = [&](rlim_t kib) {
+        return run({.output = "/dev/null", .limited_resource = RLIMIT_AS, .limit = kib * 1024});
+    };
+    // The least memory, to a step, that a run ends normally with.
+    rlim_t short_kib = 0;
+    rlim_t enough_kib = 1024 * 1024;
+    ASSERT_EQ(run_with(enough_kib).status, 0);
+    while (enough_kib - short_kib > STEP_KIB) {
+        const rlim_t middle = (short_kib + enough_kib) / 2;
+        (run_with(middle).status == 0 ? enough_kib : short_kib) = middle;
+    }
+    // Every limit below that, down to where the program cannot even be
+    // loaded, ends the run normally or with failure 41 and its report.
+    int reported = 0;
+    int unloaded = 0;
+    for (rlim_t kib = enough_kib; kib > STEP_KIB && unloaded < 8; kib -= STEP_KIB) {
+        const Ended ended = run_with(kib);
+        const bool loaded =
+            ended.status != EXEC_FAILED && !(ended.status == 127 && !ended.errors.starts_with("velkoran:"));
+        unloaded = loaded ? 0 : unloaded + 1;
+        if (!loaded) {
+            continue;
+        }
+        ASSERT_TRUE(ended.status == 0 || ended.status == 41) << kib << " KiB: " << describe(ended);
+        if (ended.status == 41) {
+            EXPECT_EQ(ended.errors, "velkoran: severe (41): insufficient virtual memory\n") << kib << " KiB";
+            ++reported;
+        }
+    }
+    EXPECT_GT(reported, 0) << "no limit left the run short of memory";
+    RecordProperty("limits_reported_41", reported);
+}
+
+}  // namespace
+}  // namespace velkoran
