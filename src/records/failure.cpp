@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -106,7 +107,17 @@ void report_failure(FailureNumber failure, const FailedUnit& unit, std::string_v
 }
 
 void report_failure(FailureNumber failure) {
-    write_error_line(severe_line(failure));
+    // Built without asking for memory: this is the report of memory that
+    // could not be had.
+    std::array<char, 128> line;
+    auto* end = std::ranges::copy(TAG, line.begin()).out;
+    end = std::ranges::copy(std::string_view("severe ("), end).out;
+    end = std::to_chars(end, line.end(), static_cast<int>(failure)).ptr;
+    end = std::ranges::copy(std::string_view("): "), end).out;
+    end = std::ranges::copy(message_of(failure), end).out;
+    *end++ = '\n';
+    (void)platform::write_all(platform::standard_error(),
+                              {line.data(), static_cast<std::size_t>(end - line.data())});
     end_run(failure);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <new>
-#include <string_view>
 
 #include "input/measurement_file.h"
 #include "records/failure.h"
@@ -19,18 +18,9 @@ namespace {
 
 // Memory that cannot be had ends the run with failure 41, wherever it was
 // asked for. No request then fails by throwing, which needs memory as well:
-// with none left for the exception, that would end in std::terminate.
-[[noreturn]] void report_memory_exhausted() {
-    static bool reporting = false;
-    if (!reporting) {
-        reporting = true;
-        report_failure(FailureNumber::InsufficientVirtualMemory);
-    }
-    // The report found no memory to build its line in: the line as it stands.
-    constexpr std::string_view REPORT = "velkoran: severe (41): insufficient virtual memory\n";
-    (void)platform::write_all(platform::standard_error(), REPORT);
-    end_process(0xC0000000U + static_cast<std::uint32_t>(FailureNumber::InsufficientVirtualMemory));
-}
+// with none left for the exception, that would end in std::terminate. The
+// report itself asks for none.
+[[noreturn]] void report_memory_exhausted() { report_failure(FailureNumber::InsufficientVirtualMemory); }
 
 }  // namespace
 
