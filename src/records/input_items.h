@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -41,6 +42,30 @@ struct NumericField {
     std::size_t next_column;  // past a comma that ended the field
 };
 
+// Where the first comma stands among `count` columns, or `count`. Eight
+// columns are looked at together: most fields are eight or more wide.
+inline std::size_t first_comma(const char* columns, std::size_t count) {
+    constexpr std::uint64_t ONES = 0x0101010101010101U;
+    constexpr std::uint64_t COMMAS = ONES * static_cast<unsigned char>(',');
+    constexpr std::uint64_t HIGH_BITS = ONES * 0x80U;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, columns + i, sizeof eight);
+        const std::uint64_t zero_where_comma = eight ^ COMMAS;
+        // Set exactly when some byte of zero_where_comma is zero.
+        if (((zero_where_comma - ONES) & ~zero_where_comma & HIGH_BITS) != 0) {
+            break;
+        }
+    }
+    for (; i < count; ++i) {
+        if (columns[i] == ',') {
+            return i;
+        }
+    }
+    return count;
+}
+
 // A numeric field from the cursor on: `width` columns, or those before a
 // comma among them. Inline, as it is a few columns of a known width.
 inline NumericField numeric_field(const Cursor& cursor, std::size_t width) {
@@ -48,10 +73,8 @@ inline NumericField numeric_field(const Cursor& cursor, std::size_t width) {
     const std::size_t first = std::min(cursor.column, record.size());
     const std::size_t present = std::min(width, record.size() - first);
     const char* const columns = record.data() + first;
-    for (std::size_t i = 0; i < present; ++i) {
-        if (columns[i] == ',') {
-            return {{cursor.column, i}, {columns, i}, cursor.column + i + 1};
-        }
+    if (const std::size_t comma = first_comma(columns, present); comma < present) {
+        return {{cursor.column, comma}, {columns, comma}, cursor.column + comma + 1};
     }
     return {{cursor.column, width}, {columns, present}, cursor.column + width};
 }

@@ -66,6 +66,20 @@ TEST(InputItems, FieldsPastTheEndOfAShortRecordAreBlank) {
     EXPECT_EQ(view_of(text), "  ");
 }
 
+TEST(InputItems, CommaAnywhereInAWideFieldEndsItThere) {
+    for (std::size_t comma = 0; comma < 11; ++comma) {
+        std::string line = "12345678901";
+        line[comma] = ',';
+        line += "7";
+        Records records{{line}};
+        std::int64_t number = -1;
+        std::int32_t next = -1;
+        EXPECT_TRUE(take_items<"(I11, I1)">(records.next(), number, next).converted) << line;
+        EXPECT_EQ(number, comma == 0 ? 0 : std::stoll(line.substr(0, comma))) << line;
+        EXPECT_EQ(next, comma == 10 ? 7 : line[comma + 1] - '0') << line;
+    }
+}
+
 TEST(InputItems, CommaEndsANumericFieldButNotAText) {
     Records records{{"1,2.5,a,b"}};
     std::int32_t number = 0;
