@@ -13,15 +13,15 @@
 
 namespace velkoran {
 
-// 5^27 is the last power of five below 2^64.
-inline constexpr int MAX_SCALED_DECIMALS = 27;
+// As many as any layout has, and the most whose 10^d fits 32 bits.
+inline constexpr int MAX_SCALED_DECIMALS = 9;
 
 inline constexpr std::array<std::uint64_t, MAX_SCALED_DECIMALS + 1> POWERS_OF_FIVE = [] {
     std::array<std::uint64_t, MAX_SCALED_DECIMALS + 1> powers{};
     std::uint64_t power = 1;
     for (std::uint64_t& p : powers) {
         p = power;
-        power *= 5;  // wraps after the last one, which is never used
+        power *= 5;
     }
     return powers;
 }();
@@ -40,11 +40,11 @@ U shifted_right_to_nearest(U p, int shift) {
 
 // |value| * 10^decimals rounded to the nearest integer, a tie to the even
 // one: the digits of an Fw.d field without its point. Empty where value is
-// not finite, decimals is outside 0..27, the result needs more than 64 bits,
+// not finite, decimals is outside 0..9, the result needs more than 64 bits,
 // or the compiler has no 128-bit integer.
 //
 // Why it is exact: |value| is m * 2^e with m < 2^53, so |value| * 10^decimals
-// is p * 2^k with p = m * 5^decimals < 2^53 * 2^63 = 2^116 and k = e + decimals.
+// is p * 2^k with p = m * 5^decimals < 2^53 * 2^21 = 2^74 and k = e + decimals.
 // p is exact in 128 bits. For k >= 0 the result is the integer p * 2^k; for
 // k < 0, shifting p right by -k splits it into the integer part and the
 // remainder, whose comparison with half of 2^-k decides the rounding, ties

@@ -158,7 +158,7 @@ constexpr std::uint64_t power_of_ten(int exponent) {
 }
 
 // Fields with more decimals are left to the library.
-constexpr int MAX_OWN_DECIMALS = 9;
+constexpr int MAX_OWN_DECIMALS = MAX_SCALED_DECIMALS;
 static_assert(power_of_ten(MAX_OWN_DECIMALS) <= std::numeric_limits<std::uint32_t>::max());
 
 // The integer `scaled` with its last `Decimals` digits after the point. A
