@@ -111,16 +111,18 @@ inline constexpr std::array<double, MAX_EXACT_POWER_OF_TEN + 1> EXACT_POWERS_OF_
     return powers;
 }();
 
-// significand * 10^exponent as the nearest real, a tie to the even one.
-// Empty unless significand <= 2^53 and |exponent| <= 22, or where the
-// compiler's arithmetic on doubles is wider than a double.
+// significand * 10^exponent as the nearest real, a tie to the even one; a
+// zero significand is zero at any exponent. Empty where significand > 2^53
+// or |exponent| > 22, and where the compiler's arithmetic on doubles is
+// wider than a double.
 //
 // Why it is exact: in that range the significand and the power of ten are
 // both reals exactly, so the value is their product or quotient, and one
-// IEEE multiplication or division rounds the exact result once, correctly.
-// That needs each operation rounded to a double (FLT_EVAL_METHOD 0), as
-// SSE2 does on x86-64; with x87 extended precision the result would be
-// rounded twice, and the library converts instead.
+// IEEE multiplication or division rounds the exact result once, correctly
+// (in the default rounding mode, which the program never changes). That
+// needs each operation rounded to a double (FLT_EVAL_METHOD 0), as SSE2
+// does on x86-64; with x87 extended precision the result would be rounded
+// twice, and the library converts instead.
 inline std::optional<double> exact_decimal_to_real(std::uint64_t significand, int exponent) {
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
     if (significand == 0) {

@@ -378,6 +378,7 @@ std::optional<double> parse_real(std::string_view field, int decimals, Conversio
     const int exponent = f.decimal_exponent(decimals);
     if (conversion == Conversion::OwnWhereExact && f.digit_count <= MAX_SIGNIFICAND_DIGITS) {
         if (const auto exact = exact_decimal_to_real(f.significand, exponent)) {
+            // Negated after, so that -0 is the negative zero the library gives.
             return f.negative ? -*exact : *exact;
         }
     }

@@ -10,7 +10,7 @@ namespace velkoran {
 
 // Output: each writes exactly out.size() characters, the field's width. A
 // number that does not fit is written as asterisks over the whole field.
-// `decimals` is at most RECORD_CAPACITY, as in every layout; a call outside
+// `decimals` is 0 to RECORD_CAPACITY, as in every layout; a call outside
 // that stops the program.
 void render_integer(std::int64_t value, std::span<char> out);
 void render_fixed(double value, int decimals, std::span<char> out);
@@ -27,9 +27,9 @@ std::optional<double> parse_fixed(std::string_view field, int decimals);
 void take_text(std::string_view field, std::size_t width, std::span<char> item);
 
 // render_fixed and parse_fixed with every number converted by the standard
-// library: where the conversions of their own do not reach (or the compiler
-// lacks what they need) the two above take this way. Callable on their own
-// so that the tests hold this way to the same cases.
+// library. The two above take this way wherever their own exact
+// conversions do not reach, or the compiler lacks what those need; callable
+// on their own, so that the tests hold this way to the same cases.
 void render_fixed_by_library(double value, int decimals, std::span<char> out);
 std::optional<double> parse_fixed_by_library(std::string_view field, int decimals);
 
