@@ -4,213 +4,439 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
+#include "records/characters.h"
+#include "records/exact_decimal.h"
 #include "records/layout.h"
 
 namespace velkoran {
 namespace {
 
+// A broken precondition is a fault of the program, never of its data: no
+// layout can give one, so the program stops where it happens.
+void expects(bool holds) {
+    if (!holds) {
+        std::abort();
+    }
+}
+
 void write_overflow_mark(std::span<char> out) { std::fill(out.begin(), out.end(), '*'); }
 
-void write_right_justified(std::string_view digits, std::span<char> out) {
-    if (digits.size() > out.size()) {
+void write_right_justified(std::string_view text, std::span<char> out) {
+    if (text.size() > out.size()) {
         write_overflow_mark(out);
         return;
     }
     // One pass: a field is a few columns, fewer than a library call costs.
-    const std::size_t blanks = out.size() - digits.size();
+    const std::size_t blanks = out.size() - text.size();
     for (std::size_t column = 0; column < out.size(); ++column) {
-        out[column] = column < blanks ? ' ' : digits[column - blanks];
+        out[column] = column < blanks ? ' ' : text[column - blanks];
     }
 }
 
-bool is_rounded_zero(std::string_view fixed) {
-    return fixed.find_first_not_of("-0.") == std::string_view::npos;
+// "00" to "99": a division by 100 gives two digits.
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Puts two digits, below 100, right before `next`.
+template <class Unsigned>
+char* put_pair_before(char* next, Unsigned pair) {
+    next -= 2;
+    std::memcpy(next, &DIGIT_PAIRS[2 * pair], 2);
+    return next;
 }
 
-// Decimal digits with an exponent, collected from a field before the
-// library converts them; a field is never wider than a record.
-class DecimalText {
-public:
-    void push(char c) {
-        if (size_ < text_.size()) {
-            text_[size_++] = c;
+// The `count` digits of `value`, which is below 10^count, zeros included,
+// written right before `next`, which has room for them. Returns where they
+// begin.
+char* put_exactly_digits_before(char* next, std::uint32_t value, int count) {
+    for (; count >= 2; count -= 2) {
+        next = put_pair_before(next, value % 100);
+        value /= 100;
+    }
+    if (count == 1) {
+        *--next = static_cast<char>('0' + value);
+    }
+    return next;
+}
+
+// The digits of `value` written right before `next`; zero is one digit.
+// Returns where they begin, or nullptr where they would pass `first`, the
+// start of the field.
+char* put_digits_before(char* next, std::uint64_t value, const char* first) {
+    while (value >= 100) {
+        if (next - first < 2) {
+            return nullptr;
+        }
+        next = put_pair_before(next, value % 100);
+        value /= 100;
+    }
+    const std::ptrdiff_t width = value >= 10 ? 2 : 1;
+    if (next - first < width) {
+        return nullptr;
+    }
+    if (width == 2) {
+        return put_pair_before(next, value);
+    }
+    *--next = static_cast<char>('0' + value);
+    return next;
+}
+
+// A minus sign before `next`, as put_digits_before puts digits; where
+// `next` is nullptr already, nothing.
+char* put_minus_before(char* next, const char* first) {
+    if (next == nullptr || next == first) {
+        return nullptr;
+    }
+    *--next = '-';
+    return next;
+}
+
+// Blanks in [first, last), without a library call for the few a field has:
+// stores of 8 blanks at a time, the last two of which may overlap.
+void fill_blanks(char* first, char* last) {
+    constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+    constexpr std::uint32_t FOUR_BLANKS = 0x20202020;
+    auto count = static_cast<std::size_t>(last - first);
+    if (count >= 8) {
+        for (; count > 8; count -= 8, first += 8) {
+            std::memcpy(first, &EIGHT_BLANKS, 8);
+        }
+        std::memcpy(last - 8, &EIGHT_BLANKS, 8);
+    } else if (count >= 4) {
+        std::memcpy(first, &FOUR_BLANKS, 4);
+        std::memcpy(last - 4, &FOUR_BLANKS, 4);
+    } else if (count > 0) {
+        first[0] = ' ';
+        first[count / 2] = ' ';
+        last[-1] = ' ';
+    }
+}
+
+// Blanks to the left of what was written; or, where the field was too
+// narrow (`next` is nullptr), the overflow mark over all of it.
+void finish_field(std::span<char> out, char* next) {
+    if (next == nullptr) {
+        write_overflow_mark(out);
+        return;
+    }
+    fill_blanks(out.data(), next);
+}
+
+// An Fw.d field from the text of the rounded value, [-]digits.decimals,
+// which lies in writable memory. The 0 before the point is the first thing
+// a narrow field gives up, but only for a digit after the point: a field
+// needs one digit at least.
+void write_fixed_text(char* first, char* last, int decimals, std::span<char> out) {
+    if (static_cast<std::size_t>(last - first) > out.size() && decimals > 0) {
+        char* zero = *first == '-' ? first + 1 : first;
+        if (zero[0] == '0' && zero[1] == '.') {
+            *zero = *first;  // a minus sign moves onto the zero; a zero stays
+            ++first;
         }
     }
-    [[nodiscard]] std::string_view view() const { return {text_.data(), size_}; }
+    write_right_justified({first, last}, out);
+}
 
-private:
-    // Left uninitialised: only the first size_ characters are ever read.
-    std::array<char, RECORD_CAPACITY + 16> text_;
-    std::size_t size_ = 0;
-};
+constexpr std::uint64_t power_of_ten(int exponent) {
+    std::uint64_t power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
+// Fields with more decimals are left to the library.
+constexpr int MAX_OWN_DECIMALS = MAX_SCALED_DECIMALS;
+static_assert(power_of_ten(MAX_OWN_DECIMALS) <= std::numeric_limits<std::uint32_t>::max());
+
+// The integer `scaled` with its last `Decimals` digits after the point. A
+// template, so that every division is by a constant and the loops unroll.
+template <int Decimals>
+void write_scaled(bool negative, std::uint64_t scaled, std::span<char> out) {
+    static_assert(Decimals <= MAX_OWN_DECIMALS);
+    if (out.size() < static_cast<std::size_t>(Decimals) + 1) {
+        write_overflow_mark(out);  // not even the point and the decimals fit
+        return;
+    }
+    constexpr std::uint64_t ONE = power_of_ten(Decimals);
+    const std::uint64_t integer_part = scaled / ONE;
+    // Below 10^9: digits in 32 bits are cheaper.
+    const auto fraction = static_cast<std::uint32_t>(scaled % ONE);
+    char* const first = out.data();
+    char* next = put_exactly_digits_before(first + out.size(), fraction, Decimals);
+    *--next = '.';
+    // The 0 before the point is the first thing a narrow field gives up, but
+    // only for a digit after the point: a field needs one digit at least.
+    const auto sign_width = static_cast<std::ptrdiff_t>(negative);
+    if (integer_part != 0 || Decimals == 0 || next - first > sign_width) {
+        next = put_digits_before(next, integer_part, first);
+    }
+    if (negative) {
+        next = put_minus_before(next, first);
+    }
+    finish_field(out, next);
+}
+
+using ScaledWriter = void (*)(bool, std::uint64_t, std::span<char>);
+constexpr auto SCALED_WRITERS = []<int... Decimals>(std::integer_sequence<int, Decimals...>) {
+    return std::array<ScaledWriter, sizeof...(Decimals)>{&write_scaled<Decimals>...};
+}
+(std::make_integer_sequence<int, MAX_OWN_DECIMALS + 1>{});
 
 bool is_exponent_letter(char c) {
-    constexpr std::string_view letters = "EeDdQq";
-    return letters.find(c) != std::string_view::npos;
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
 }
 
-bool is_leading_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_sign(char c) { return c == '+' || c == '-'; }
 
-// The parts of an `Fw.d` input field once its blanks are gone.
+bool is_leading_space(char c) {
+    if (c == ' ') {
+        return true;  // nearly always the one, so tested alone first
+    }
+    return c >= '\t' && c <= '\r';
+}
+
+// Far beyond any 64-bit real already; saturating keeps it an int.
+constexpr int EXPONENT_LIMIT = 100000;
+// Up to 19 digits, whatever they are, a 64-bit integer holds.
+constexpr int MAX_SIGNIFICAND_DIGITS = 19;
+
+// An `Fw.d` input field, taken apart.
 struct RealField {
     bool negative = false;
-    DecimalText digits;
-    std::size_t digit_count = 0;
-    std::optional<std::size_t> digits_before_point;
-    bool exponent_started = false;
-    bool exponent_negative = false;
-    bool exponent_has_digits = false;
-    long exponent = 0;
+    // The digits of the mantissa as one integer, without its point; only
+    // where there are at most MAX_SIGNIFICAND_DIGITS of them (it wraps
+    // around beyond, and the library reads the digits instead).
+    std::uint64_t significand = 0;
+    int digit_count = 0;
+    int digits_before_point = -1;  // -1: no point
+    std::size_t mantissa_end = 0;  // where the exponent starts
+    int exponent = 0;              // as written, its sign included
 
-    [[nodiscard]] bool empty() const {
-        return !negative && digit_count == 0 && !digits_before_point && !exponent_started;
+    // The power of ten that the significand is multiplied by. Without a
+    // point the last `decimals` digits are the decimals.
+    [[nodiscard]] int decimal_exponent(int decimals) const {
+        return exponent - (digits_before_point >= 0 ? digit_count - digits_before_point : decimals);
     }
 };
 
-enum class RealState { Start, Mantissa, ExponentSign, ExponentDigits };
-
-bool scan_mantissa_char(char c, RealField& f, RealState& state) {
-    if (is_digit(c)) {
-        f.digits.push(c);
-        ++f.digit_count;
-    } else if (c == '.' && !f.digits_before_point) {
-        f.digits_before_point = f.digit_count;
-    } else if (f.digit_count > 0 && is_exponent_letter(c)) {
-        f.exponent_started = true;
-        state = RealState::ExponentSign;
-    } else if (f.digit_count > 0 && (c == '+' || c == '-')) {
-        // 1.5+2 is 1.5E+2: a sign right after the digits opens the exponent
-        f.exponent_started = true;
-        f.exponent_negative = c == '-';
-        state = RealState::ExponentDigits;
+// The exponent, which starts at `i` right after the mantissa; empty where
+// it is not a well-formed one.
+std::optional<int> scan_exponent(std::string_view field, std::size_t i) {
+    bool negative = false;
+    if (is_exponent_letter(field[i])) {
+        ++i;
+        while (i < field.size() && field[i] == ' ') {
+            ++i;
+        }
+        if (i < field.size() && is_sign(field[i])) {
+            negative = field[i] == '-';
+            ++i;
+        }
+    } else if (is_sign(field[i])) {
+        // 1.5+2 is 1.5E+2: a sign right after the digits opens the exponent.
+        negative = field[i] == '-';
+        ++i;
     } else {
-        return false;
+        return std::nullopt;
     }
-    return true;
+    int magnitude = 0;
+    bool has_digits = false;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (is_digit(c)) {
+            has_digits = true;
+            magnitude = std::min(magnitude * 10 + (c - '0'), EXPONENT_LIMIT);
+        } else if (c != ' ') {
+            return std::nullopt;
+        }
+    }
+    if (!has_digits) {
+        return std::nullopt;
+    }
+    return negative ? -magnitude : magnitude;
 }
 
-bool scan_exponent_char(char c, RealField& f, RealState& state) {
-    if (state == RealState::ExponentSign && (c == '+' || c == '-')) {
-        f.exponent_negative = c == '-';
-        state = RealState::ExponentDigits;
-        return true;
-    }
-    if (!is_digit(c)) {
-        return false;
-    }
-    state = RealState::ExponentDigits;
-    f.exponent_has_digits = true;
-    // Far beyond any 64-bit real already; saturating keeps it an int.
-    constexpr long EXPONENT_LIMIT = 100000;
-    f.exponent = std::min(f.exponent * 10 + (c - '0'), EXPONENT_LIMIT);
-    return true;
-}
+enum class RealScan { Blank, Number, NoNumber };
 
-// False where the field is not a number; `f` is then of no use. The field
-// is filled in place: as a return value it would be copied, text and all.
-bool scan_real_field(std::string_view field, RealField& f) {
-    RealState state = RealState::Start;
+// Blanks after the first character that is not a leading space are
+// ignored wherever they stand.
+RealScan scan_real_field(std::string_view field, RealField& f) {
     std::size_t i = 0;
     while (i < field.size() && is_leading_space(field[i])) {
         ++i;
     }
+    if (i == field.size()) {
+        return RealScan::Blank;
+    }
+    if (is_sign(field[i])) {
+        f.negative = field[i] == '-';
+        ++i;
+    }
+    // Locals rather than members of `f`: a field's characters may alias
+    // those, and the compiler would reread them after every character.
+    std::uint64_t significand = 0;
+    int digit_count = 0;
+    int digits_before_point = -1;
     for (; i < field.size(); ++i) {
         const char c = field[i];
-        if (c == ' ') {
-            continue;
-        }
-        if (state == RealState::Start) {
-            state = RealState::Mantissa;
-            if (c == '+' || c == '-') {
-                f.negative = c == '-';
-                continue;
-            }
-        }
-        const bool taken =
-            state == RealState::Mantissa ? scan_mantissa_char(c, f, state) : scan_exponent_char(c, f, state);
-        if (!taken) {
-            return false;
+        // Unsigned, so that a character below '0' is a large number too.
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit <= 9) {
+            significand = significand * 10 + digit;
+            ++digit_count;
+        } else if (c == '.' && digits_before_point < 0) {
+            digits_before_point = digit_count;
+        } else if (c != ' ') {
+            break;
         }
     }
-    return true;
+    f.significand = significand;
+    f.digit_count = digit_count;
+    f.digits_before_point = digits_before_point;
+    f.mantissa_end = i;
+    // A sign, a point or an exponent is no number without a digit.
+    if (digit_count == 0) {
+        return RealScan::NoNumber;
+    }
+    if (i < field.size()) {
+        const auto exponent = scan_exponent(field, i);
+        if (!exponent) {
+            return RealScan::NoNumber;
+        }
+        f.exponent = *exponent;
+    }
+    return RealScan::Number;
 }
 
-// The field as nearly every file writes it: blanks, an optional sign, and
-// digits with a point among them, nothing else. Such a field is already the
-// number's own text and goes to the library as it stands; the rest is
-// rebuilt from its parts first.
-std::optional<double> parse_plain_decimal(std::string_view field) {
-    std::size_t first = 0;
-    while (first < field.size() && is_leading_space(field[first])) {
-        ++first;
+// The field's number converted by the library from its digits and its
+// decimal exponent. `f` is a copy, so that the common way, which never
+// comes here, can keep it in registers.
+std::optional<double> real_by_library(std::string_view field, RealField f, int exponent) {
+    // The sign, each digit of the mantissa (no more than the field's
+    // columns, which are at most RECORD_CAPACITY), 'e' and the exponent.
+    std::array<char, 1 + RECORD_CAPACITY + 1 + std::numeric_limits<int>::digits10 + 2> text;
+    char* end = text.data();
+    if (f.negative) {
+        *end++ = '-';
     }
-    std::size_t end = field.size();
-    while (end > first && field[end - 1] == ' ') {
-        --end;
-    }
-    const bool plus = first < end && field[first] == '+';
-    const bool minus = first < end && field[first] == '-';
-    const std::size_t digits = plus || minus ? first + 1 : first;
-    bool point = false;
-    for (std::size_t i = digits; i < end; ++i) {
-        if (field[i] == '.' && !point) {
-            point = true;
-        } else if (!is_digit(field[i])) {
-            return std::nullopt;
+    char* const digits = end;
+    for (std::size_t i = 0; i < f.mantissa_end; ++i) {
+        if (is_digit(field[i])) {
+            *end++ = field[i];
         }
     }
-    if (!point) {
-        return std::nullopt;
-    }
-    // The library takes a minus sign but no plus sign.
-    const char* text = field.data() + (plus ? digits : first);
-    const char* last = field.data() + end;
+    const std::string_view written_digits(digits, static_cast<std::size_t>(end - digits));
+    *end++ = 'e';
+    const auto exponent_text = std::to_chars(end, text.data() + text.size(), exponent);
+    expects(exponent_text.ec == std::errc{});
+    end = exponent_text.ptr;
+
     double value = 0.0;
-    const auto result = std::from_chars(text, last, value, std::chars_format::fixed);
-    if (result.ec != std::errc{} || result.ptr != last) {
-        return std::nullopt;
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Below the smallest subnormal is zero; above the largest real, an
+        // error. Zero is never out of range, so a digit is not 0.
+        const std::size_t first_significant = written_digits.find_first_not_of('0');
+        expects(first_significant != std::string_view::npos);
+        const auto significant = static_cast<int>(written_digits.size() - first_significant);
+        if (exponent + significant - 1 >= 0) {
+            return std::nullopt;
+        }
+        return f.negative ? -0.0 : 0.0;
     }
+    expects(result.ec == std::errc{} && result.ptr == end);
     return value;
+}
+
+enum class Conversion { OwnWhereExact, LibraryOnly };
+
+// One function for both ways, so that the scan is compiled into it.
+std::optional<double> parse_real(std::string_view field, int decimals, Conversion conversion) {
+    expects(field.size() <= RECORD_CAPACITY);
+    RealField f;
+    switch (scan_real_field(field, f)) {
+    case RealScan::Blank:
+        return 0.0;
+    case RealScan::NoNumber:
+        return std::nullopt;
+    case RealScan::Number:
+        break;
+    }
+    const int exponent = f.decimal_exponent(decimals);
+    if (conversion == Conversion::OwnWhereExact && f.digit_count <= MAX_SIGNIFICAND_DIGITS) {
+        if (const auto exact = exact_decimal_to_real(f.significand, exponent)) {
+            // Negated after, so that -0 is the negative zero the library gives.
+            return f.negative ? -*exact : *exact;
+        }
+    }
+    return real_by_library(field, f, exponent);
 }
 
 }  // namespace
 
 void render_integer(std::int64_t value, std::span<char> out) {
-    std::array<char, 24> digits;
-    const auto result = std::to_chars(digits.begin(), digits.end(), value);
-    write_right_justified({digits.data(), result.ptr}, out);
+    // The magnitude as unsigned, where the most negative value has one too.
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char* const first = out.data();
+    char* next = put_digits_before(first + out.size(), magnitude, first);
+    if (value < 0) {
+        next = put_minus_before(next, first);
+    }
+    finish_field(out, next);
 }
 
 void render_fixed(double value, int decimals, std::span<char> out) {
+    if (decimals < 0 || decimals > MAX_OWN_DECIMALS) {
+        render_fixed_by_library(value, decimals, out);
+        return;
+    }
+    if (const auto scaled = scaled_to_integer(value, decimals)) {
+        // A value that rounds to zero is written without a minus sign.
+        const bool negative = std::signbit(value) && *scaled != 0;
+        SCALED_WRITERS[static_cast<std::size_t>(decimals)](negative, *scaled, out);
+        return;
+    }
+    render_fixed_by_library(value, decimals, out);
+}
+
+void render_fixed_by_library(double value, int decimals, std::span<char> out) {
+    expects(decimals >= 0 && static_cast<std::size_t>(decimals) <= RECORD_CAPACITY);
     if (!std::isfinite(value)) {
         write_overflow_mark(out);
         return;
     }
-    // Room for the 309 integer digits of the largest double and any decimals;
-    // not zeroed, as only what to_chars writes is read.
-    std::array<char, 320 + RECORD_CAPACITY> buffer;
-    const auto result =
-        std::to_chars(buffer.begin(), buffer.end() - 1, value, std::chars_format::fixed, decimals);
+    // Room for a sign, the 309 integer digits of the largest double, a point
+    // and the decimals, and for the point that to_chars leaves out when there
+    // are no decimals; not zeroed, as only what to_chars writes is read.
+    constexpr std::size_t MAX_INTEGER_DIGITS = std::numeric_limits<double>::max_exponent10 + 1;
+    std::array<char, 1 + MAX_INTEGER_DIGITS + 1 + RECORD_CAPACITY + 1> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value,
+                                      std::chars_format::fixed, decimals);
+    expects(result.ec == std::errc{});
     char* end = result.ptr;
     if (decimals == 0) {
         *end++ = '.';
     }
     char* first = buffer.data();
-    if (*first == '-' && is_rounded_zero({first, end})) {
+    // A value that rounds to zero is written without a minus sign.
+    if (*first == '-' && std::string_view(first, end).find_first_not_of("-0.") == std::string_view::npos) {
         ++first;
     }
-    // The 0 before the point is the first thing a narrow field gives up, but
-    // only for a digit after the point: a field needs one digit at least.
-    char* zero = *first == '-' ? first + 1 : first;
-    if (static_cast<std::size_t>(end - first) > out.size() && decimals > 0 && zero[0] == '0' &&
-        zero[1] == '.') {
-        *zero = *first;  // a minus sign moves onto the zero; a zero stays
-        ++first;
-    }
-    write_right_justified({first, end}, out);
+    write_fixed_text(first, end, decimals, out);
 }
 
 void render_text(std::string_view text, std::span<char> out) {
@@ -224,78 +450,53 @@ void render_text(std::string_view text, std::span<char> out) {
 }
 
 std::optional<std::int64_t> parse_integer(std::string_view field, std::int64_t min, std::int64_t max) {
-    DecimalText number;
-    bool sign_seen = false;
-    std::size_t digit_count = 0;
+    // Past 2^63 no 64-bit integer is in range: the magnitude stops there.
+    constexpr std::uint64_t LIMIT = std::uint64_t{1} << 63;
+    bool blank = true;
+    bool negative = false;
+    bool has_digits = false;
+    std::uint64_t magnitude = 0;
     for (const char c : field) {
         if (c == ' ') {
             continue;
         }
-        if ((c == '+' || c == '-') && !sign_seen && digit_count == 0) {
-            sign_seen = true;
-            if (c == '-') {
-                number.push(c);
+        if (is_digit(c)) {
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (magnitude > (LIMIT - digit) / 10) {
+                return std::nullopt;
             }
-        } else if (is_digit(c)) {
-            number.push(c);
-            ++digit_count;
+            magnitude = magnitude * 10 + digit;
+            has_digits = true;
+        } else if (is_sign(c) && blank) {
+            negative = c == '-';
         } else {
             return std::nullopt;
         }
+        blank = false;
     }
-    if (digit_count == 0) {
-        return sign_seen ? std::nullopt : std::optional<std::int64_t>(0);
+    if (blank) {
+        return 0;
     }
-    std::int64_t value = 0;
-    const std::string_view text = number.view();
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || value < min || value > max) {
+    if (!has_digits) {
+        return std::nullopt;  // a sign alone is no number
+    }
+    if (!negative && magnitude == LIMIT) {
+        return std::nullopt;
+    }
+    // Two's complement wraps 2^63 to the most negative value, as it must.
+    const auto value = static_cast<std::int64_t>(negative ? std::uint64_t{0} - magnitude : magnitude);
+    if (value < min || value > max) {
         return std::nullopt;
     }
     return value;
 }
 
 std::optional<double> parse_fixed(std::string_view field, int decimals) {
-    if (const auto plain = parse_plain_decimal(field)) {
-        return plain;
-    }
-    RealField f;
-    if (!scan_real_field(field, f)) {
-        return std::nullopt;
-    }
-    if (f.empty()) {
-        return 0.0;
-    }
-    if (f.digit_count == 0 || (f.exponent_started && !f.exponent_has_digits)) {
-        return std::nullopt;
-    }
-    // Without a point the last `decimals` digits are the decimals.
-    const long fraction_digits =
-        f.digits_before_point ? static_cast<long>(f.digit_count - *f.digits_before_point) : decimals;
-    const long exponent = (f.exponent_negative ? -f.exponent : f.exponent) - fraction_digits;
+    return parse_real(field, decimals, Conversion::OwnWhereExact);
+}
 
-    std::array<char, RECORD_CAPACITY + 32> text;  // only what is written is read
-    char* end = text.data();
-    if (f.negative) {
-        *end++ = '-';
-    }
-    const std::string_view digits = f.digits.view();
-    end = std::copy(digits.begin(), digits.end(), end);
-    *end++ = 'e';
-    end = std::to_chars(end, text.data() + text.size(), exponent).ptr;
-
-    double value = 0.0;
-    const auto result = std::from_chars(text.data(), end, value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Below the smallest subnormal is zero; above the largest real, an error.
-        const auto first_significant = digits.find_first_not_of('0');
-        const auto significant = static_cast<long>(digits.size() - first_significant);
-        if (exponent + significant - 1 >= 0) {
-            return std::nullopt;
-        }
-        return f.negative ? -0.0 : 0.0;
-    }
-    return value;
+std::optional<double> parse_fixed_by_library(std::string_view field, int decimals) {
+    return parse_real(field, decimals, Conversion::LibraryOnly);
 }
 
 void take_text(std::string_view field, std::size_t width, std::span<char> item) {
