@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -361,11 +362,93 @@ std::optional<double> real_by_library(std::string_view field, RealField f, int e
     return value;
 }
 
+// Eight columns looked at as one 64-bit word, the first column in its
+// lowest byte. Each function below gives the high bit of every byte for
+// which its test holds, and no other bit, for columns below 128.
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101U;
+constexpr std::uint64_t HIGH_BITS = EVERY_BYTE * 0x80U;
+
+constexpr std::uint64_t bytes_equal_to(std::uint64_t columns, char c) {
+    const std::uint64_t differ = columns ^ (EVERY_BYTE * static_cast<unsigned char>(c));
+    // A byte's low seven bits plus 0x7F reach its high bit unless all are 0.
+    return ~(((differ & ~HIGH_BITS) + ~HIGH_BITS) | differ) & HIGH_BITS;
+}
+
+constexpr std::uint64_t digit_bytes(std::uint64_t columns) {
+    // With every high bit set first, no byte borrows from the next.
+    const std::uint64_t from_zero = ((columns | HIGH_BITS) - EVERY_BYTE * '0') & HIGH_BITS;
+    const std::uint64_t to_nine = ((EVERY_BYTE * '9' | HIGH_BITS) - columns) & HIGH_BITS;
+    return from_zero & to_nine;
+}
+
+// The eight decimal digits 0 to 9, one per byte, the first the most
+// significant, as one number: pairs first (10 a + b in every other byte,
+// never more than 99), then the four pairs weighted by 10^6, 10^4, 10^2
+// and 1 in the upper half of two products.
+constexpr std::uint64_t value_of_eight_digits(std::uint64_t digits) {
+    const std::uint64_t pairs = digits * 10 + (digits >> 8);
+    constexpr std::uint64_t FIRST_AND_FIFTH = 0x000000FF000000FFU;
+    const std::uint64_t high = (pairs & FIRST_AND_FIFTH) * (100 + (std::uint64_t{1000000} << 32));
+    const std::uint64_t low = ((pairs >> 16) & FIRST_AND_FIFTH) * (1 + (std::uint64_t{10000} << 32));
+    return (high + low) >> 32;
+}
+
+constexpr std::array<std::uint64_t, 8> POWERS_OF_TEN{1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The field of eight columns that nearly every measurement file has:
+// blanks, an optional minus sign, and digits with at most one point among
+// them, nothing else. Empty for every other field, which the scan below
+// takes instead, errors included.
+std::optional<double> eight_plain_columns(std::string_view field, int decimals) {
+    std::uint64_t columns = 0;
+    std::memcpy(&columns, field.data(), sizeof columns);
+    if ((columns & HIGH_BITS) != 0) {
+        return std::nullopt;
+    }
+    const std::uint64_t not_blank = ~bytes_equal_to(columns, ' ') & HIGH_BITS;
+    if (not_blank == 0) {
+        return std::nullopt;
+    }
+    // From the first column that is not blank on, none is; that one may be a
+    // minus sign, and each after it a digit or the one point.
+    const std::uint64_t first_bit = not_blank & (~not_blank + 1);
+    const std::uint64_t minus = bytes_equal_to(columns, '-') & first_bit;
+    const std::uint64_t point = bytes_equal_to(columns, '.');
+    const std::uint64_t digits = digit_bytes(columns);
+    if (not_blank != (HIGH_BITS & ~(first_bit - 1)) || (digits | point) != (not_blank & ~minus) ||
+        digits == 0 || (point & (point - 1)) != 0) {
+        return std::nullopt;
+    }
+    // Every column that is no digit counts as a 0 in front of or inside the digits.
+    const std::uint64_t digit_columns = (digits >> 7) * 0xFF;
+    const std::uint64_t value =
+        value_of_eight_digits((columns & digit_columns) - (EVERY_BYTE * '0' & digit_columns));
+    std::uint64_t significand = value;
+    int exponent = -decimals;
+    if (point != 0) {
+        // The point's 0 put every digit before it one place too high.
+        const int after_point = 7 - std::countr_zero(point) / 8;
+        const std::uint64_t scale = POWERS_OF_TEN[static_cast<std::size_t>(after_point)];
+        significand = value / (10 * scale) * scale + value % scale;
+        exponent = -after_point;
+    }
+    const auto exact = exact_decimal_to_real(significand, exponent);
+    if (!exact) {
+        return std::nullopt;
+    }
+    return minus != 0 ? -*exact : *exact;
+}
+
 enum class Conversion { OwnWhereExact, LibraryOnly };
 
 // One function for both ways, so that the scan is compiled into it.
 std::optional<double> parse_real(std::string_view field, int decimals, Conversion conversion) {
     expects(field.size() <= RECORD_CAPACITY);
+    if (conversion == Conversion::OwnWhereExact && field.size() == sizeof(std::uint64_t)) {
+        if (const auto plain = eight_plain_columns(field, decimals)) {
+            return plain;
+        }
+    }
     RealField f;
     switch (scan_real_field(field, f)) {
     case RealScan::Blank:
@@ -500,12 +583,16 @@ std::optional<double> parse_fixed_by_library(std::string_view field, int decimal
 }
 
 void take_text(std::string_view field, std::size_t width, std::span<char> item) {
-    const auto column = [&](std::size_t c) { return c < field.size() ? field[c] : ' '; };
+    // The item takes the field's last columns (blanks past the record's
+    // end), then blanks where it is longer than the field.
     const std::size_t length = item.size();
     const std::size_t first = width >= length ? width - length : 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        item[i] = first + i < width ? column(first + i) : ' ';
+    const std::size_t taken = std::min(width, length);
+    const std::size_t present = first < field.size() ? std::min(taken, field.size() - first) : 0;
+    if (present > 0) {
+        std::memcpy(item.data(), field.data() + first, present);
     }
+    std::memset(item.data() + present, ' ', length - present);
 }
 
 }  // namespace velkoran

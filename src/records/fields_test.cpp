@@ -461,6 +461,33 @@ TEST(InputFields, FixedAsTheLibraryReadsIt) {
 
 // Blanks inside a number are ignored, so a field with one reads as the
 // same field without it, down to the sign of a zero and the last bit.
+// Every field of eight columns made of these characters, the width that
+// nearly every measurement file has: read by the program as by the library,
+// to the last bit, or refused by both.
+TEST(InputFields, EveryEightColumnFieldOfBlanksSignsPointsAndDigits) {
+    constexpr std::string_view ALPHABET = " -.059+";
+    std::string field(8, ' ');
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        count *= ALPHABET.size();
+    }
+    for (std::size_t n = 0; n < count; ++n) {
+        std::size_t rest = n;
+        for (char& c : field) {
+            c = ALPHABET[rest % ALPHABET.size()];
+            rest /= ALPHABET.size();
+        }
+        const int decimals = static_cast<int>(n % 3) * 2;  // 0, 2 and 4
+        const auto own = parse_fixed(field, decimals);
+        const auto library = parse_fixed_by_library(field, decimals);
+        ASSERT_EQ(own.has_value(), library.has_value()) << '|' << field << '|';
+        if (own) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(*own), std::bit_cast<std::uint64_t>(*library))
+                << '|' << field << "| with " << decimals << " decimals";
+        }
+    }
+}
+
 TEST(InputFields, FixedWithBlanksInsideReadsAsWithout) {
     const char* fields[] = {
         "  12.3456", "-0.0000", "0.1", "+7.25", "-1234.5678", "0.30000000000000004", "\t9007199254740993.0"};
