@@ -160,6 +160,7 @@ constexpr std::uint64_t power_of_ten(int exponent) {
 
 // Fields with more decimals are left to the library.
 constexpr int MAX_OWN_DECIMALS = MAX_SCALED_DECIMALS;
+static_assert(MAX_FIXED_DECIMALS == MAX_OWN_DECIMALS);
 static_assert(power_of_ten(MAX_OWN_DECIMALS) <= std::numeric_limits<std::uint32_t>::max());
 
 // The integer `scaled` with its last `Decimals` digits after the point. A
@@ -189,12 +190,6 @@ void write_scaled(bool negative, std::uint64_t scaled, std::span<char> out) {
     }
     finish_field(out, next);
 }
-
-using ScaledWriter = void (*)(bool, std::uint64_t, std::span<char>);
-constexpr auto SCALED_WRITERS = []<int... Decimals>(std::integer_sequence<int, Decimals...>) {
-    return std::array<ScaledWriter, sizeof...(Decimals)>{&write_scaled<Decimals>...};
-}
-(std::make_integer_sequence<int, MAX_OWN_DECIMALS + 1>{});
 
 bool is_exponent_letter(char c) {
     return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
@@ -444,11 +439,6 @@ enum class Conversion { OwnWhereExact, LibraryOnly };
 // One function for both ways, so that the scan is compiled into it.
 std::optional<double> parse_real(std::string_view field, int decimals, Conversion conversion) {
     expects(field.size() <= RECORD_CAPACITY);
-    if (conversion == Conversion::OwnWhereExact && field.size() == sizeof(std::uint64_t)) {
-        if (const auto plain = eight_plain_columns(field, decimals)) {
-            return plain;
-        }
-    }
     RealField f;
     switch (scan_real_field(field, f)) {
     case RealScan::Blank:
@@ -482,18 +472,43 @@ void render_integer(std::int64_t value, std::span<char> out) {
     finish_field(out, next);
 }
 
+template <int Decimals>
+void render_fixed(double value, std::span<char> out) {
+    if (const auto scaled = scaled_to_integer(value, Decimals)) {
+        // A value that rounds to zero is written without a minus sign.
+        write_scaled<Decimals>(std::signbit(value) && *scaled != 0, *scaled, out);
+    } else {
+        render_fixed_by_library(value, Decimals, out);
+    }
+}
+
+template void render_fixed<0>(double value, std::span<char> out);
+template void render_fixed<1>(double value, std::span<char> out);
+template void render_fixed<2>(double value, std::span<char> out);
+template void render_fixed<3>(double value, std::span<char> out);
+template void render_fixed<4>(double value, std::span<char> out);
+template void render_fixed<5>(double value, std::span<char> out);
+template void render_fixed<6>(double value, std::span<char> out);
+template void render_fixed<7>(double value, std::span<char> out);
+template void render_fixed<8>(double value, std::span<char> out);
+template void render_fixed<9>(double value, std::span<char> out);
+
+namespace {
+
+using FixedRenderer = void (*)(double, std::span<char>);
+constexpr auto FIXED_RENDERERS = []<int... Decimals>(std::integer_sequence<int, Decimals...>) {
+    return std::array<FixedRenderer, sizeof...(Decimals)>{&render_fixed<Decimals>...};
+}
+(std::make_integer_sequence<int, MAX_OWN_DECIMALS + 1>{});
+
+}  // namespace
+
 void render_fixed(double value, int decimals, std::span<char> out) {
     if (decimals < 0 || decimals > MAX_OWN_DECIMALS) {
         render_fixed_by_library(value, decimals, out);
         return;
     }
-    if (const auto scaled = scaled_to_integer(value, decimals)) {
-        // A value that rounds to zero is written without a minus sign.
-        const bool negative = std::signbit(value) && *scaled != 0;
-        SCALED_WRITERS[static_cast<std::size_t>(decimals)](negative, *scaled, out);
-        return;
-    }
-    render_fixed_by_library(value, decimals, out);
+    FIXED_RENDERERS[static_cast<std::size_t>(decimals)](value, out);
 }
 
 void render_fixed_by_library(double value, int decimals, std::span<char> out) {
@@ -575,6 +590,11 @@ std::optional<std::int64_t> parse_integer(std::string_view field, std::int64_t m
 }
 
 std::optional<double> parse_fixed(std::string_view field, int decimals) {
+    if (field.size() == sizeof(std::uint64_t)) {
+        if (const auto plain = eight_plain_columns(field, decimals)) {
+            return plain;
+        }
+    }
     return parse_real(field, decimals, Conversion::OwnWhereExact);
 }
 

@@ -14,6 +14,11 @@ namespace velkoran {
 // that stops the program.
 void render_integer(std::int64_t value, std::span<char> out);
 void render_fixed(double value, int decimals, std::span<char> out);
+// The same with the decimals fixed when the program compiles, as every
+// layout has them; made for 0 to MAX_FIXED_DECIMALS.
+inline constexpr int MAX_FIXED_DECIMALS = 9;
+template <int Decimals>
+void render_fixed(double value, std::span<char> out);
 void render_text(std::string_view text, std::span<char> out);
 
 // Input: `field` holds the field's columns that the record has (columns

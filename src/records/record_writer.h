@@ -30,8 +30,13 @@ inline void put_field(std::int32_t value, const Element& field, char* at) {
 inline void put_field(std::int64_t value, const Element& field, char* at) {
     render_integer(value, {at, field.width});
 }
-inline void put_field(double value, const Element& field, char* at) {
-    render_fixed(value, field.decimals, {at, field.width});
+template <Element Field>
+void put_real(double value, char* at) {
+    if constexpr (Field.decimals <= MAX_FIXED_DECIMALS) {
+        render_fixed<Field.decimals>(value, {at, Field.width});
+    } else {
+        render_fixed(value, Field.decimals, {at, Field.width});
+    }
 }
 template <std::size_t L>
 void put_field(const Text<L>& value, const Element& field, char* at) {
@@ -58,6 +63,8 @@ void put_element(RecordBuffer& buffer, const Items& items, Emit& emit) {
         std::memset(at, ' ', element.width);
     } else if constexpr (element.kind == ElementKind::RecordBreak) {
         end_record(buffer, element.column, true, emit);
+    } else if constexpr (element.kind == ElementKind::Real) {
+        put_real<element>(std::get<element.item>(items), at);
     } else {
         put_field(std::get<element.item>(items), element, at);
     }
