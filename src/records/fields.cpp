@@ -437,7 +437,10 @@ std::optional<double> eight_plain_columns(std::string_view field, int decimals) 
 enum class Conversion { OwnWhereExact, LibraryOnly };
 
 // One function for both ways, so that the scan is compiled into it.
-std::optional<double> parse_real(std::string_view field, int decimals, Conversion conversion) {
+// Kept out of parse_fixed, which the plain fields leave early: its frame is
+// large, and they need none of it.
+[[gnu::noinline]] std::optional<double> parse_real(std::string_view field, int decimals,
+                                                   Conversion conversion) {
     expects(field.size() <= RECORD_CAPACITY);
     RealField f;
     switch (scan_real_field(field, f)) {

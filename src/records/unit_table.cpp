@@ -8,11 +8,6 @@
 namespace velkoran {
 namespace {
 
-constexpr std::size_t CONSOLE_OUTPUT_SLOT = FILE_UNITS;
-constexpr std::size_t CONSOLE_INPUT_SLOT = FILE_UNITS + 1;
-
-using UnitSlots = std::array<TextUnit, FILE_UNITS + 2>;
-
 UnitSlots numbered_slots() {
     UnitSlots slots;
     for (UnitNumber number = 1; number <= FILE_UNITS; ++number) {
@@ -23,25 +18,13 @@ UnitSlots numbered_slots() {
     return slots;
 }
 
-// Made before the program starts, so no record asks whether it exists yet.
-UnitSlots all_units = numbered_slots();
-
 }  // namespace
 
-TextUnit& unit_slot(UnitNumber number) {
-    UnitSlots& units = all_units;
-    if (number == CONSOLE_OUTPUT_UNIT) {
-        return units[CONSOLE_OUTPUT_SLOT];
-    }
-    if (number == CONSOLE_INPUT_UNIT) {
-        return units[CONSOLE_INPUT_SLOT];
-    }
-    assert(number >= 1 && number <= FILE_UNITS && "the unit numbers are fixed in the program");
-    return units[static_cast<std::size_t>(number - 1)];
-}
+// Made before the program starts, so no record asks whether it exists yet.
+UnitSlots unit_slots = numbered_slots();
 
 const TextUnit* unit_holding(const platform::FileIdentity& identity) {
-    const UnitSlots& units = all_units;
+    const UnitSlots& units = unit_slots;
     const auto* holder = std::find_if(units.begin(), units.end(), [&](const TextUnit& unit) {
         return unit.connected && unit.number > 0 && unit.identity == identity;
     });
@@ -66,7 +49,7 @@ void close_unit(TextUnit& unit) {
 }
 
 void close_all_units() {
-    for (TextUnit& unit : all_units) {
+    for (TextUnit& unit : unit_slots) {
         if (unit.connected) {
             close_unit(unit);
         }

@@ -2,6 +2,9 @@
 // of the process, which closes every connected unit first.
 #pragma once
 
+#include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,8 +27,26 @@ struct TextUnit {
 
 inline constexpr UnitNumber FILE_UNITS = 4;  // units 1 to 4
 
+inline constexpr std::size_t CONSOLE_OUTPUT_SLOT = FILE_UNITS;
+inline constexpr std::size_t CONSOLE_INPUT_SLOT = FILE_UNITS + 1;
+using UnitSlots = std::array<TextUnit, FILE_UNITS + 2>;
+
+// Units 1 to 4, then the console output and the console input. Reached
+// through unit_slot alone, which every record asks: inline, so that
+// asking costs a comparison or two.
+extern UnitSlots unit_slots;
+
 // The slot of a unit number: 1 to 4, CONSOLE_OUTPUT_UNIT or CONSOLE_INPUT_UNIT.
-TextUnit& unit_slot(UnitNumber number);
+inline TextUnit& unit_slot(UnitNumber number) {
+    if (number == CONSOLE_OUTPUT_UNIT) {
+        return unit_slots[CONSOLE_OUTPUT_SLOT];
+    }
+    if (number == CONSOLE_INPUT_UNIT) {
+        return unit_slots[CONSOLE_INPUT_SLOT];
+    }
+    assert(number >= 1 && number <= FILE_UNITS && "the unit numbers are fixed in the program");
+    return unit_slots[static_cast<std::size_t>(number - 1)];
+}
 // The connected file unit that holds the file, if any; the console output
 // unit for the file that standard output writes to.
 const TextUnit* unit_holding(const platform::FileIdentity& identity);

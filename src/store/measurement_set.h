@@ -13,20 +13,23 @@ namespace velkoran {
 inline constexpr int MAX_WAVELENGTHS = 16;
 inline constexpr int MAX_MEASUREMENTS = 500;
 
+// The measurements are left as the allocation finds them: only what is
+// read is ever written or looked at, so the store costs no pass over its
+// whole capacity. MeasurementSet{} gives one of zeros.
 struct MeasurementHeader {
-    std::int32_t sample_number = 0;
-    Text<19> date_time{};
-    Text<8> clock_time{};
-    double position_a = 0;
-    double longitude = 0;
-    double altitude = 0;  // read as an integer; always a whole number
+    std::int32_t sample_number;
+    Text<19> date_time;
+    Text<8> clock_time;
+    double position_a;
+    double longitude;
+    double altitude;  // read as an integer; always a whole number
 };
 
 struct WavelengthRecord {
-    double c_value = 0;
-    double m_value = 0;
-    double e_value = 0;
-    std::int64_t in_value = 0;
+    double c_value;
+    double m_value;
+    double e_value;
+    std::int64_t in_value;
 };
 
 // Indices are 1-based, as the records and tables number them: measurement
@@ -46,10 +49,10 @@ struct MeasurementSet {
     std::array<double, MAX_WAVELENGTHS> wavelengths{};
     Text<80> column_header_line{};
 
-    std::array<MeasurementHeader, MAX_MEASUREMENTS> headers{};
+    std::array<MeasurementHeader, MAX_MEASUREMENTS> headers;
     // By wavelength first: a table row reads one wavelength of every
     // measurement, and so reads consecutive memory.
-    std::array<std::array<WavelengthRecord, MAX_MEASUREMENTS>, MAX_WAVELENGTHS> values{};
+    std::array<std::array<WavelengthRecord, MAX_MEASUREMENTS>, MAX_WAVELENGTHS> values;
 
     MeasurementHeader& header(int k) { return headers[measurement_index(k)]; }
     [[nodiscard]] const MeasurementHeader& header(int k) const { return headers[measurement_index(k)]; }
