@@ -70,7 +70,13 @@ inline std::optional<std::uint64_t> scaled_to_integer(double value, int decimals
         return 0;
     }
     const int k = (biased_exponent == 0 ? 1 : biased_exponent) - 1075 + decimals;
-    const Wide p = Wide{m} * POWERS_OF_FIVE[static_cast<std::size_t>(decimals)];
+    const std::uint64_t five_power = POWERS_OF_FIVE[static_cast<std::size_t>(decimals)];
+    // m < 2^53 and 5^decimals < 2^11 (up to four decimals, the most fields
+    // have): p < 2^64, and the 64-bit product is p itself.
+    if (five_power < (std::uint64_t{1} << 11) && k < 0 && k > -64) {
+        return shifted_right_to_nearest(m * five_power, -k);
+    }
+    const Wide p = Wide{m} * five_power;
     if (k >= 0) {
         // p >= 1, so from 2^64 on the result has more than 64 bits.
         if (k >= 64 || p >> (64 - k) != 0) {

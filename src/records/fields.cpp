@@ -164,9 +164,11 @@ static_assert(MAX_FIXED_DECIMALS == MAX_OWN_DECIMALS);
 static_assert(power_of_ten(MAX_OWN_DECIMALS) <= std::numeric_limits<std::uint32_t>::max());
 
 // The integer `scaled` with its last `Decimals` digits after the point. A
-// template, so that every division is by a constant and the loops unroll.
+// template, so that every division is by a constant and the loops unroll;
+// always inline, so that a release build, which optimises across files,
+// can fold each field's width into it too.
 template <int Decimals>
-void write_scaled(bool negative, std::uint64_t scaled, std::span<char> out) {
+[[gnu::always_inline]] inline void write_scaled(bool negative, std::uint64_t scaled, std::span<char> out) {
     static_assert(Decimals <= MAX_OWN_DECIMALS);
     if (out.size() < static_cast<std::size_t>(Decimals) + 1) {
         write_overflow_mark(out);  // not even the point and the decimals fit
@@ -407,7 +409,8 @@ std::optional<double> eight_plain_columns(std::string_view field, int decimals) 
     // From the first column that is not blank on, none is; that one may be a
     // minus sign, and each after it a digit or the one point.
     const std::uint64_t first_bit = not_blank & (~not_blank + 1);
-    const std::uint64_t minus = bytes_equal_to(columns, '-') & first_bit;
+    const bool negative = field[static_cast<std::size_t>(std::countr_zero(first_bit) / 8)] == '-';
+    const std::uint64_t minus = negative ? first_bit : 0;
     const std::uint64_t point = bytes_equal_to(columns, '.');
     const std::uint64_t digits = digit_bytes(columns);
     if (not_blank != (HIGH_BITS & ~(first_bit - 1)) || (digits | point) != (not_blank & ~minus) ||
@@ -431,7 +434,7 @@ std::optional<double> eight_plain_columns(std::string_view field, int decimals) 
     if (!exact) {
         return std::nullopt;
     }
-    return minus != 0 ? -*exact : *exact;
+    return negative ? -*exact : *exact;
 }
 
 enum class Conversion { OwnWhereExact, LibraryOnly };
@@ -561,9 +564,10 @@ std::optional<std::int64_t> parse_integer(std::string_view field, std::int64_t m
         if (c == ' ') {
             continue;
         }
-        if (is_digit(c)) {
-            const auto digit = static_cast<std::uint64_t>(c - '0');
-            if (magnitude > (LIMIT - digit) / 10) {
+        // Unsigned, so that a character below '0' is a large number too.
+        if (const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(c)) - '0'; digit <= 9) {
+            // magnitude * 10 + digit would pass LIMIT: a comparison, no division.
+            if (magnitude >= LIMIT / 10 && (magnitude > LIMIT / 10 || digit > LIMIT % 10)) {
                 return std::nullopt;
             }
             magnitude = magnitude * 10 + digit;

@@ -22,6 +22,7 @@ void RecordReader::keep(const char* bytes, std::size_t count) {
 }
 
 RecordReader::Result RecordReader::next(platform::Handle handle) {
+    record_data_ = record_.data();
     record_size_ = 0;
     std::size_t length = 0;  // of the whole line, however much of it is kept
     char last = '\0';
@@ -45,7 +46,12 @@ RecordReader::Result RecordReader::next(platform::Handle handle) {
         const auto* line_feed = static_cast<const char*>(std::memchr(start, '\n', available));
         const std::size_t count =
             line_feed != nullptr ? static_cast<std::size_t>(line_feed - start) : available;
-        keep(start, count);
+        if (line_feed != nullptr && length == 0) {
+            record_data_ = start;
+            record_size_ = std::min(count, record_.size());
+        } else {
+            keep(start, count);
+        }
         if (count > 0) {
             last = start[count - 1];
             length += count;
@@ -57,7 +63,7 @@ RecordReader::Result RecordReader::next(platform::Handle handle) {
     }
     const std::size_t true_length = last == '\r' ? length - 1 : length;
     record_size_ = std::min(record_size_, true_length);
-    if (true_length == 1 && record_[0] == END_OF_FILE_MARK) {
+    if (true_length == 1 && record_data_[0] == END_OF_FILE_MARK) {
         return {.status = Status::EndOfFile};
     }
     ++records_read_;

@@ -32,7 +32,8 @@ public:
 
     // The record's first RECORD_CAPACITY columns: no layout looks further,
     // so however long a line is, it costs no more memory than this.
-    [[nodiscard]] std::string_view record() const { return {record_.data(), record_size_}; }
+    // Valid until the next call of next().
+    [[nodiscard]] std::string_view record() const { return {record_data_, record_size_}; }
     // Bytes taken from the handle but not yet part of a record.
     [[nodiscard]] std::size_t unread() const { return end_ - begin_; }
     void discard_unread() { begin_ = end_ = 0; }
@@ -45,6 +46,9 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::size_t chunk_ = READ_AHEAD_BYTES;
+    // Where the record stands: in record_, or, for a line that lies whole in
+    // the bytes read ahead, right there, so that it is not copied.
+    const char* record_data_ = nullptr;
     std::size_t record_size_ = 0;
     std::size_t records_read_ = 0;
     // Left uninitialised: only bytes read into them are ever looked at, and
