@@ -616,10 +616,13 @@ void take_text(std::string_view field, std::size_t width, std::span<char> item) 
     const std::size_t first = width >= length ? width - length : 0;
     const std::size_t taken = std::min(width, length);
     const std::size_t present = first < field.size() ? std::min(taken, field.size() - first) : 0;
+    // Guarded: an empty item or field may have no storage at all.
     if (present > 0) {
         std::memcpy(item.data(), field.data() + first, present);
     }
-    std::memset(item.data() + present, ' ', length - present);
+    if (length > present) {
+        std::memset(item.data() + present, ' ', length - present);
+    }
 }
 
 }  // namespace velkoran
