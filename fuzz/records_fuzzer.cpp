@@ -1,6 +1,8 @@
 // Any bytes as a file the program reads: the product's RecordReader splits
 // them into records, and every input layout of the program takes its items
-// from every record (or run of records) it could be handed.
+// from every record (or run of records) it could be handed. The same bytes
+// are also items for every output layout of the program, whose records
+// must be what walking the layout element by element gives.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,16 +11,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "records/failure.h"
 #include "records/input_items.h"
 #include "records/layout.h"
 #include "records/record_reader.h"
+#include "records/record_writer.h"
 
 namespace velkoran {
 namespace {
@@ -108,6 +113,80 @@ void take_from_every_record(std::span<const std::string> records) {
     }
 }
 
+// Items made from the input's bytes in turn; zeros past their end.
+class ItemSource {
+public:
+    explicit ItemSource(std::string_view bytes) : bytes_(bytes) {}
+
+    template <class T>
+    T next() {
+        T item{};
+        const std::size_t taken = std::min(sizeof item, bytes_.size());
+        std::memcpy(&item, bytes_.data(), taken);
+        bytes_.remove_prefix(taken);
+        return item;
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+// One data field of a layout, written by the field conversions alone.
+template <class Item>
+std::string rendered(const Item& item, const Element& field) {
+    std::string out(field.width, '?');
+    if constexpr (std::is_same_v<Item, double>) {
+        render_fixed(item, field.decimals, out);
+    } else if constexpr (std::is_integral_v<Item>) {
+        render_integer(item, out);
+    } else {
+        render_text(view_of(item), out);
+    }
+    return out;
+}
+
+// The records of layout T built from items of the input, against the
+// records that the layout's elements give one by one.
+template <LayoutText T, class... Items>
+void build_from_input(ItemSource& source) {
+    const std::tuple<Items...> items{source.next<Items>()...};
+    std::vector<std::string> built;
+    std::apply(
+        [&](const auto&... item) {
+            build_records<T>([&](std::string_view record) { built.emplace_back(record); }, item...);
+        },
+        items);
+
+    constexpr Layout layout = LAYOUT<T>;
+    std::vector<std::string> expected(1);
+    for (std::size_t i = 0; i < layout.count; ++i) {
+        const Element& element = layout.elements[i];
+        switch (element.kind) {
+        case ElementKind::Literal:
+            expected.back() += T.view().substr(element.literal, element.width);
+            break;
+        case ElementKind::Blanks:
+            expected.back() += std::string(element.width, ' ');
+            break;
+        case ElementKind::RecordBreak:
+            expected.back() += "\r\n";
+            expected.emplace_back();
+            break;
+        default:
+            std::apply(
+                [&](const auto&... item) {
+                    std::size_t k = 0;
+                    ((k++ == element.item ? void(expected.back() += rendered(item, element)) : void()), ...);
+                },
+                items);
+        }
+    }
+    if (!layout.keeps_line_open) {
+        expected.back() += "\r\n";
+    }
+    require(built == expected);
+}
+
 // Read sizes from one byte at a time to the reader's whole buffer, so
 // records cross every kind of boundary between reads.
 constexpr std::array<std::size_t, 8> CHUNKS{1, 2, 3, 7, 64, 255, 4096, READ_AHEAD_BYTES};
@@ -133,5 +212,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     take_from_every_record<"(A80)", Text<80>>(records);
     take_from_every_record<"(I2, I3, I2)", std::int32_t, std::int32_t, std::int32_t>(records);
     take_from_every_record<"(A1)", Text<1>>(records);
+
+    ItemSource source(bytes);
+    build_from_input<"(I3, 2X, A19, 2X, A8, 2X, F10.6, 2X, F11.6, 2X, F5.0)", std::int32_t, Text<19>, Text<8>,
+                     double, double, double>(source);
+    build_from_input<
+        R"(("N = ", I3, 2X, "Date_time ", A19, 2X, "Time = ", A8, 2X, " Altitude = ", F10.6, 2X, "Longitude = =", F11.6, 2X, "Altitude = ", F5.0, $))",
+        std::int32_t, Text<19>, Text<8>, double, double, double>(source);
+    build_from_input<"(A70, /)", Text<80>>(source);
+    build_from_input<"(I4, F8.4, 4X, F8.4, 2X, 2F8.4, I4)", std::int32_t, double, double, double, double,
+                     std::int64_t>(source);
+    build_from_input<R"((I4, " , ", F6.4, " , ", $))", std::int32_t, double>(source);
+    build_from_input<R"((F6.4, " , ", I1))", double, std::int64_t>(source);
+    build_from_input<R"((" , ", A10, " , ", A10, $))", Text<19>, Text<19>>(source);
+    build_from_input<R"((" , m", I3, " , e", I3, $))", std::int32_t, std::int32_t>(source);
+    build_from_input<R"(("Press RETURN to terminate the program !", $))">(source);
+    build_from_input<R"((""))">(source);
     return 0;
 }
