@@ -17,16 +17,7 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
-class OpenUnitTest : public test_support::ScratchDirectory {
-protected:
-    // The report line for a failure on a file of the scratch directory, as
-    // an anchored pattern.
-    [[nodiscard]] std::string report(int number, const std::string& message, int unit,
-                                     const std::string& name) const {
-        return "velkoran: severe \\(" + std::to_string(number) + "\\): " + message + ", unit " +
-               std::to_string(unit) + ", file " + absolute(name) + "\n$";
-    }
-};
+using OpenUnitTest = test_support::ScratchDirectory;
 
 TEST_F(OpenUnitTest, ReadOnlyFileSystem) {
     std::filesystem::create_directory("mounted");

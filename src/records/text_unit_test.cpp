@@ -19,15 +19,6 @@ using ::testing::ExitedWithCode;
 
 class TextUnitTest : public test_support::ScratchDirectory {
 protected:
-    // The report line for a failure on a file of the scratch directory, as
-    // an anchored pattern.
-    [[nodiscard]] std::string report(int number, const std::string& message, int unit,
-                                     const std::string& name, const std::string& location = {}) const {
-        return "velkoran: severe \\(" + std::to_string(number) + "\\): " + message + ", unit " +
-               std::to_string(unit) + ", file " + absolute(name) + "\n" +
-               (location.empty() ? "" : "velkoran: " + location + "\n") + "$";
-    }
-
     // Runs `read` in a child whose standard error goes to a file, so that
     // any byte can be compared; the child must end with failure `number`.
     // Gives what followed the report line.

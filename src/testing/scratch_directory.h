@@ -40,6 +40,15 @@ protected:
 
     [[nodiscard]] std::string absolute(const std::string& name) const { return (path_ / name).string(); }
 
+    // The report of a failure on a file of the scratch directory, with the
+    // line after it where one is given, as an anchored pattern.
+    [[nodiscard]] std::string report(int number, const std::string& message, int unit,
+                                     const std::string& name, const std::string& location = {}) const {
+        return "velkoran: severe \\(" + std::to_string(number) + "\\): " + message + ", unit " +
+               std::to_string(unit) + ", file " + absolute(name) + "\n" +
+               (location.empty() ? "" : "velkoran: " + location + "\n") + "$";
+    }
+
     std::filesystem::path path_;
 
 private:
