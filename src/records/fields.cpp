@@ -359,18 +359,7 @@ std::optional<double> real_by_library(std::string_view field, RealField f, int e
     return value;
 }
 
-// Eight columns looked at as one 64-bit word, the first column in its
-// lowest byte. Each function below gives the high bit of every byte for
-// which its test holds, and no other bit, for columns below 128.
-constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101U;
-constexpr std::uint64_t HIGH_BITS = EVERY_BYTE * 0x80U;
-
-constexpr std::uint64_t bytes_equal_to(std::uint64_t columns, char c) {
-    const std::uint64_t differ = columns ^ (EVERY_BYTE * static_cast<unsigned char>(c));
-    // A byte's low seven bits plus 0x7F reach its high bit unless all are 0.
-    return ~(((differ & ~HIGH_BITS) + ~HIGH_BITS) | differ) & HIGH_BITS;
-}
-
+// Where every column is below 128: the digits among them.
 constexpr std::uint64_t digit_bytes(std::uint64_t columns) {
     // With every high bit set first, no byte borrows from the next.
     const std::uint64_t from_zero = ((columns | HIGH_BITS) - EVERY_BYTE * '0') & HIGH_BITS;
@@ -390,7 +379,13 @@ constexpr std::uint64_t value_of_eight_digits(std::uint64_t digits) {
     return (high + low) >> 32;
 }
 
-constexpr std::array<std::uint64_t, 8> POWERS_OF_TEN{1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+constexpr auto POWERS_OF_TEN = [] {
+    std::array<std::uint64_t, sizeof(std::uint64_t)> powers{};
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        powers[i] = power_of_ten(static_cast<int>(i));
+    }
+    return powers;
+}();
 
 // The field of eight columns that nearly every measurement file has:
 // blanks, an optional minus sign, and digits with at most one point among

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "records/characters.h"
 #include "records/fields.h"
 #include "records/layout.h"
 
@@ -45,16 +46,11 @@ struct NumericField {
 // Where the first comma stands among `count` columns, or `count`. Eight
 // columns are looked at together: most fields are eight or more wide.
 inline std::size_t first_comma(const char* columns, std::size_t count) {
-    constexpr std::uint64_t ONES = 0x0101010101010101U;
-    constexpr std::uint64_t COMMAS = ONES * static_cast<unsigned char>(',');
-    constexpr std::uint64_t HIGH_BITS = ONES * 0x80U;
     std::size_t i = 0;
     for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
         std::uint64_t eight = 0;
         std::memcpy(&eight, columns + i, sizeof eight);
-        const std::uint64_t zero_where_comma = eight ^ COMMAS;
-        // Set exactly when some byte of zero_where_comma is zero.
-        if (((zero_where_comma - ONES) & ~zero_where_comma & HIGH_BITS) != 0) {
+        if (bytes_equal_to(eight, ',') != 0) {
             break;
         }
     }

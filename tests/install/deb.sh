@@ -9,18 +9,13 @@ set -u
 cpack=$1 build_dir=$2 version=$3 summary=$4
 shift 4
 
-for tool in dpkg-deb dpkg-shlibdeps file; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is needed to build the package (Debian: dpkg-dev and file)"
-    exit 77
-  fi
-done
+# shellcheck source-path=SCRIPTDIR source=build_deb.sh
+source "$(dirname "$0")/build_deb.sh"
+require_tools "build the package (Debian: dpkg-dev and file)" dpkg-deb dpkg-shlibdeps file
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# shellcheck source-path=SCRIPTDIR source=build_deb.sh
-source "$(dirname "$0")/build_deb.sh"
 build_deb "$cpack" "$build_dir" "$work/out" || exit 1
 
 failures=0

@@ -7,18 +7,13 @@
 set -u
 cpack=$1 build_dir=$2
 
-for tool in lintian dpkg-deb dpkg-shlibdeps file; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is needed to build and check the package (Debian: lintian, dpkg-dev and file)"
-    exit 77
-  fi
-done
+# shellcheck source-path=SCRIPTDIR source=build_deb.sh
+source "$(dirname "$0")/build_deb.sh"
+require_tools "build and check the package (Debian: lintian, dpkg-dev and file)" lintian dpkg-deb dpkg-shlibdeps file
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# shellcheck source-path=SCRIPTDIR source=build_deb.sh
-source "$(dirname "$0")/build_deb.sh"
 build_deb "$cpack" "$build_dir" "$work/out" || exit 1
 
 lintian --fail-on error,warning --display-info --pedantic --display-experimental --color never "$deb"
