@@ -3,17 +3,16 @@
 # the README says how to run them for long.
 set(VELKORAN_FUZZ_SECONDS 30 CACHE STRING "Seconds that ctest runs each fuzz target")
 
-function(velkoran_fuzz_target name platform)
+function(velkoran_fuzz_target name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE velkoran_run velkoran_warnings)
+  target_link_libraries(${name} PRIVATE velkoran_run velkoran_test_support velkoran_warnings)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES VELKORAN_PLATFORM velkoran_platform_${platform})
 endfunction()
 
-velkoran_fuzz_target(records_fuzzer posix fuzz/records_fuzzer.cpp)
-velkoran_fuzz_target(fields_fuzzer posix fuzz/fields_fuzzer.cpp)
+velkoran_fuzz_target(records_fuzzer fuzz/records_fuzzer.cpp)
+velkoran_fuzz_target(fields_fuzzer fuzz/fields_fuzzer.cpp)
 # Files in memory: the whole program runs many times in one process.
-velkoran_fuzz_target(program_fuzzer in_memory fuzz/program_fuzzer.cpp)
+velkoran_fuzz_target(program_fuzzer fuzz/program_fuzzer.cpp)
 
 set(seeds ${PROJECT_BINARY_DIR}/fuzz-seeds)
 add_test(NAME fuzz.seeds

@@ -1,24 +1,17 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# Unit tests live beside the code they test.
+# Unit tests live beside the code they test, all in one program: each test
+# hands the units the platform it runs on, real files or files in memory.
 file(GLOB_RECURSE VELKORAN_UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*_test.cpp)
-set(VELKORAN_IN_MEMORY_TESTS ${VELKORAN_UNIT_TESTS})
-list(FILTER VELKORAN_UNIT_TESTS EXCLUDE REGEX "_in_memory_test\\.cpp$")
-list(FILTER VELKORAN_IN_MEMORY_TESTS INCLUDE REGEX "_in_memory_test\\.cpp$")
 add_executable(velkoran_tests ${VELKORAN_UNIT_TESTS})
-target_link_libraries(velkoran_tests PRIVATE velkoran_run velkoran_warnings GTest::gtest_main)
-set_target_properties(velkoran_tests PROPERTIES VELKORAN_PLATFORM ${VELKORAN_NATIVE_PLATFORM})
+target_link_libraries(velkoran_tests PRIVATE velkoran_run velkoran_test_support velkoran_warnings
+                      GTest::gtest_main)
 target_compile_definitions(velkoran_tests PRIVATE VELKORAN_PROGRAM="$<TARGET_FILE:velkoran>")
 add_dependencies(velkoran_tests velkoran)
 gtest_discover_tests(velkoran_tests DISCOVERY_TIMEOUT 60)
-# Tests named *_in_memory_test.cpp run on files in memory.
-add_executable(velkoran_in_memory_tests ${VELKORAN_IN_MEMORY_TESTS})
-target_link_libraries(velkoran_in_memory_tests PRIVATE velkoran_run velkoran_warnings GTest::gtest_main)
-set_target_properties(velkoran_in_memory_tests PROPERTIES VELKORAN_PLATFORM velkoran_platform_in_memory)
-gtest_discover_tests(velkoran_in_memory_tests DISCOVERY_TIMEOUT 60)
 
-include(${CMAKE_CURRENT_LIST_DIR}/layout_compile_tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/compile_cases.cmake)
 
 # Whole runs: each folder under tests/cases is one case.
 file(GLOB VELKORAN_CASES LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/cases/*)

@@ -26,11 +26,14 @@
 #include <string_view>
 #include <vector>
 
-#include "records/fields.h"
-#include "records/layout.h"
+#include "conversions/fields.h"
+#include "support/fields.h"
 
 namespace velkoran {
 namespace {
+
+using test_support::render_fixed_with;
+using test_support::value_of;
 
 // Names the field that breaks a rule, then stops the fuzzer on it.
 template <class Describe>
@@ -47,7 +50,7 @@ bool all_asterisks(std::string_view field) { return field.find_first_not_of('*')
 // The value with d decimals as the C library prints it, with the sign of a
 // value that rounds to zero dropped: a second opinion on every digit.
 std::string printed(double value, int decimals) {
-    std::array<char, 400 + RECORD_CAPACITY> text{};
+    std::array<char, 400 + MAX_FIELD_WIDTH> text{};
     const int length = std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
     std::string result(text.data(), static_cast<std::size_t>(length));
     if (result.starts_with('-') && result.find_first_not_of("-0.") == std::string::npos) {
@@ -87,7 +90,7 @@ std::string library_fixed_field(double value, int width, int decimals) {
     if (!std::isfinite(value)) {
         return std::string(w, '*');
     }
-    std::array<char, 400 + RECORD_CAPACITY> buffer;
+    std::array<char, 400 + MAX_FIELD_WIDTH> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, decimals);
     std::string text(buffer.data(), result.ptr);
@@ -224,15 +227,45 @@ bool same_bits(std::optional<double> a, std::optional<double> b) {
 
 std::string shown(std::optional<double> value) { return value ? printed(*value, 17) : "no number"; }
 
+// A field that holds no number says where: at a character that cannot
+// stand there (no blank), at the sign, point or exponent letter that lacks
+// its digits, or at the first character of a number out of range.
+template <class T>
+void check_fault(std::string_view field, const Parsed<T>& parsed) {
+    if (parsed.ok()) {
+        return;
+    }
+    const auto where = [&] {
+        return "the fault " + std::to_string(static_cast<int>(parsed.fault)) + " at " +
+               std::to_string(parsed.at);
+    };
+    require(parsed.at < field.size(), field, where);
+    const char c = field[parsed.at];
+    switch (parsed.fault) {
+    case FieldFault::UnexpectedCharacter:
+        require(c != ' ', field, where);
+        break;
+    case FieldFault::MissingDigits:
+        require(is_sign(c) || c == '.' || std::string_view("EeDdQq").find(c) != std::string_view::npos, field,
+                where);
+        break;
+    default:
+        require(parsed.fault == FieldFault::OutOfRange && (is_sign(c) || is_ascii_digit(c) || c == '.'),
+                field, where);
+    }
+}
+
 // Both ways of reading reals give the reference's bits for the field.
 void check_read_fixed(std::string_view field, int decimals) {
     const std::optional<double> expected = reference_fixed(field, decimals);
     for (const auto parse : {parse_fixed, parse_fixed_by_library}) {
-        const std::optional<double> value = parse(field, decimals);
+        const Parsed<double> parsed = parse(field, decimals);
+        const std::optional<double> value = value_of(parsed);
         require(same_bits(value, expected), field, [&] {
             return "F input with " + std::to_string(decimals) + " decimals, read as " + shown(value) +
                    " instead of " + shown(expected);
         });
+        check_fault(field, parsed);
     }
 }
 
@@ -246,10 +279,11 @@ void check_read_integer(std::string_view field) {
         {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()},
     }};
     for (const Range& range : RANGES) {
-        require(parse_integer(field, range.min, range.max) == reference_integer(field, range.min, range.max),
-                field, [&] {
-                    return "I input in " + std::to_string(range.min) + " to " + std::to_string(range.max);
-                });
+        const Parsed<std::int64_t> parsed = parse_integer(field, range.min, range.max);
+        require(value_of(parsed) == reference_integer(field, range.min, range.max), field, [&] {
+            return "I input in " + std::to_string(range.min) + " to " + std::to_string(range.max);
+        });
+        check_fault(field, parsed);
     }
 }
 
@@ -265,9 +299,10 @@ void check_without_digits(std::string_view field, int decimals) {
     const bool blank = left.find_first_not_of(' ') == std::string::npos;
     const bool leading_spaces_only = std::all_of(left.begin(), left.end(), is_leading_space);
     const auto rule = [&] { return "the field without its digits, |" + left + "|"; };
-    require(leading_spaces_only || !parse_fixed(left, decimals), left, rule);
+    require(leading_spaces_only || !parse_fixed(left, decimals).ok(), left, rule);
     require(blank || !parse_integer(left, std::numeric_limits<std::int64_t>::min(),
-                                    std::numeric_limits<std::int64_t>::max()),
+                                    std::numeric_limits<std::int64_t>::max())
+                          .ok(),
             left, rule);
 }
 
@@ -285,7 +320,7 @@ struct Tally {
 void check_fixed(double value, int width, int decimals) {
     // Exactly w characters of memory: a write past them is a sanitizer report.
     std::vector<char> out(static_cast<std::size_t>(width));
-    render_fixed(value, decimals, out);
+    render_fixed_with(value, decimals, out);
     const std::string_view field(out.data(), out.size());
     const auto format = [&] {
         return "F" + std::to_string(width) + "." + std::to_string(decimals) + " of " +
@@ -295,7 +330,7 @@ void check_fixed(double value, int width, int decimals) {
     require(all_asterisks(field) != fits, field, format);
     if (fits) {
         require(right_justified(field), field, format);
-        const std::optional<double> back = parse_fixed(field, decimals);
+        const std::optional<double> back = value_of(parse_fixed(field, decimals));
         require(back.has_value() && printed(*back, decimals) == printed(value, decimals), field, format);
     }
     // The library's digits, character for character, both ways.
@@ -315,8 +350,8 @@ void check_integer(std::int64_t value, int width) {
     require(all_asterisks(field) != fits, field, format);
     if (fits) {
         require(right_justified(field), field, format);
-        require(parse_integer(field, std::numeric_limits<std::int64_t>::min(),
-                              std::numeric_limits<std::int64_t>::max()) == value,
+        require(value_of(parse_integer(field, std::numeric_limits<std::int64_t>::min(),
+                                       std::numeric_limits<std::int64_t>::max())) == value,
                 field, format);
     }
     check_read_integer(field);
@@ -353,8 +388,8 @@ void check_blank_inside(std::string_view field, int decimals) {
     }
     std::string spread(field);
     spread.insert(first + 1, " ");
-    const std::optional<double> as_is = parse_fixed(field, decimals);
-    const std::optional<double> spaced = parse_fixed(spread, decimals);
+    const std::optional<double> as_is = value_of(parse_fixed(field, decimals));
+    const std::optional<double> spaced = value_of(parse_fixed(spread, decimals));
     const bool same =
         as_is.has_value() == spaced.has_value() &&
         (!as_is || std::bit_cast<std::uint64_t>(*as_is) == std::bit_cast<std::uint64_t>(*spaced));
@@ -408,7 +443,7 @@ void check_real(double value, const Input& in) {
     // any the layouts allow, up to a whole record.
     const int narrow = 1 + in.byte(8) % 12;
     check_fixed(value, narrow, in.byte(9) % narrow);
-    const int wide = 1 + in.byte(10) % static_cast<int>(RECORD_CAPACITY);
+    const int wide = 1 + in.byte(10) % static_cast<int>(MAX_FIELD_WIDTH);
     check_fixed(value, wide, in.byte(11) % wide);
 }
 
@@ -515,8 +550,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // No field is wider than a record, the added blank included.
-    check_blank_inside(text.substr(0, RECORD_CAPACITY - 1), in.byte(15) % 10);
-    check_read(text.substr(0, RECORD_CAPACITY), in.byte(15) % 10);
+    check_blank_inside(text.substr(0, MAX_FIELD_WIDTH - 1), in.byte(15) % 10);
+    check_read(text.substr(0, MAX_FIELD_WIDTH), in.byte(15) % 10);
     check_hard_reals(in);
     check_read(composed_field(in), in.byte(30) % 10);
     std::int64_t whole = 0;
@@ -527,6 +562,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::size_t width : PROGRAM_TEXT) {
         check_text(text.substr(0, std::min<std::size_t>(80, text.size())), width);
     }
-    check_text(text.substr(0, in.byte(13) % 100), 1 + in.byte(14) % RECORD_CAPACITY);
+    check_text(text.substr(0, in.byte(13) % 100), 1 + in.byte(14) % MAX_FIELD_WIDTH);
     return 0;
 }

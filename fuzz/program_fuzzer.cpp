@@ -1,5 +1,5 @@
 // The whole program, in this process, on any configuration and measurement
-// file, with files in memory (see platform_in_memory.h). Input: two bytes
+// file, with files in memory (see tests/support/in_memory_platform.h). Input: two bytes
 // that plan the run's circumstances, then the configuration's five lines,
 // then the measurement file.
 //
@@ -20,16 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "records/platform_in_memory.h"
 #include "run/configuration.h"
 #include "run/run_program.h"
+#include "support/in_memory_platform.h"
 
 namespace velkoran {
 namespace {
 
-using fuzz::Fault;
-using fuzz::Outcome;
-using fuzz::Setup;
+using test_support::Fault;
+using test_support::Outcome;
+using test_support::Setup;
 
 void require(bool holds) {
     if (!holds) {
@@ -38,15 +38,15 @@ void require(bool holds) {
 }
 
 struct RefusedOpen {
-    platform::OpenError error;
-    platform::ErrorCode code;
+    Platform::OpenError error;
+    Platform::ErrorCode code;
     std::uint32_t status;
 };
 constexpr std::array<RefusedOpen, 4> REFUSED_OPENS{{
-    {platform::OpenError::NotFound, ENOENT, 29},
-    {platform::OpenError::AccessDenied, EACCES, 9},
-    {platform::OpenError::BadName, ENAMETOOLONG, 43},
-    {platform::OpenError::Other, EISDIR, 30},
+    {Platform::OpenError::NotFound, ENOENT, 29},
+    {Platform::OpenError::AccessDenied, EACCES, 9},
+    {Platform::OpenError::BadName, ENAMETOOLONG, 43},
+    {Platform::OpenError::Other, EISDIR, 30},
 }};
 constexpr std::array<std::size_t, 4> READ_LIMITS{0, 1, 3, 4096};
 
@@ -76,7 +76,7 @@ Setup setup_from(const std::uint8_t* data, std::size_t size) {
     setup.fault.at = std::size_t{at} + 1;
     if (setup.fault.kind == Fault::None) {
         for (unsigned file = 0; file < 4; ++file) {
-            setup.found_kinds.push_back(static_cast<fuzz::FileKind>((at >> (2 * file)) & 3U));
+            setup.found_kinds.push_back(static_cast<test_support::FileKind>((at >> (2 * file)) & 3U));
         }
     }
     const RefusedOpen& open = REFUSED_OPENS[(plan >> 4U) & 3U];
@@ -145,10 +145,10 @@ void check_inputs_kept(const Setup& setup, const Outcome& run) {
         require(run.files.at(run.first_created_name) == setup.first_created);
     }
     for (const auto& [name, kind] : run.kinds) {
-        if (kind == fuzz::FileKind::ReadOnly && name != run.first_created_name) {
+        if (kind == test_support::FileKind::ReadOnly && name != run.first_created_name) {
             const auto before = setup.files.find(name);
             require(run.files.at(name) ==
-                    (before != setup.files.end() ? before->second : fuzz::FOUND_FILE_BYTES));
+                    (before != setup.files.end() ? before->second : test_support::FOUND_FILE_BYTES));
         }
     }
     const std::string& configuration = setup.files.at(std::string(CONFIGURATION_FILE_NAME));
@@ -200,7 +200,7 @@ void check_refused(const Setup& setup, const Outcome& refused, const Outcome& fu
                  })->status;
     }
     require(refused.status == status);
-    if (setup.fault.kind != Fault::Open || setup.fault.open_error == platform::OpenError::Other) {
+    if (setup.fault.kind != Fault::Open || setup.fault.open_error == Platform::OpenError::Other) {
         require(refused.error_output.starts_with("velkoran: " + std::string(std::strerror(setup.fault.code)) +
                                                  "\n" + severe_prefix(status)));
     }
@@ -221,15 +221,15 @@ void check_refused(const Setup& setup, const Outcome& refused, const Outcome& fu
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velkoran;
     Setup setup = setup_from(data, size);
-    const fuzz::FaultPlan planned = setup.fault;
+    const test_support::FaultPlan planned = setup.fault;
     setup.fault = {};
-    const Outcome full = fuzz::run_in_memory(setup, run_program);
+    const Outcome full = test_support::run_in_memory(setup, run_program);
     check_report(full);
     check_inputs_kept(setup, full);
     check_devices_shared(full);
     if (planned.kind != Fault::None) {
         setup.fault = planned;
-        const Outcome refused = fuzz::run_in_memory(setup, run_program);
+        const Outcome refused = test_support::run_in_memory(setup, run_program);
         check_report(refused);
         check_inputs_kept(setup, refused);
         check_devices_shared(refused);

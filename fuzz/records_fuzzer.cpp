@@ -22,8 +22,10 @@
 #include "records/failure.h"
 #include "records/input_items.h"
 #include "records/layout.h"
+#include "records/platform_posix.h"
 #include "records/record_reader.h"
 #include "records/record_writer.h"
+#include "support/fields.h"
 
 namespace velkoran {
 namespace {
@@ -59,10 +61,11 @@ std::vector<std::string> read_records(std::string_view bytes, std::size_t chunk)
     require(fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
             ::lseek(fd, 0, SEEK_SET) == 0);
     static RecordReader reader;  // 64 KiB: kept off the stack
+    static PosixPlatform system;
     reader.reset(chunk);
     std::vector<std::string> records;
     for (;;) {
-        const RecordReader::Result result = reader.next(fd);
+        const RecordReader::Result result = reader.next(system, fd);
         require(result.status != RecordReader::Status::Error);
         if (result.status == RecordReader::Status::EndOfFile) {
             // The end is no record: it leaves the count of lines as it was.
@@ -84,32 +87,48 @@ void check_item(const T& item) {
     }
 }
 
+// The field that failed lies within the columns a record can hold, the
+// fault's column within the field, and its report shows it in printable
+// characters alone.
+void check_failure(const FieldFailure& failure, std::size_t line, std::string_view record) {
+    const FieldColumns& field = failure.field;
+    require(field.first + field.width <= RECORD_CAPACITY);
+    require(failure.fault != FieldFault::None && failure.column >= field.first &&
+            failure.column < field.first + field.width);
+    const std::string location = field_location(line, field.first, field.width, record);
+    require(std::ranges::all_of(location, [](char c) { return c >= ' ' && c <= '~'; }));
+}
+
 // Takes the layout's items from every run of records long enough for it.
 template <LayoutText T, class... Items>
 void take_from_every_record(std::span<const std::string> records) {
     const std::size_t needed = 1 + LAYOUT<T>.record_breaks;
     for (std::size_t first = 0; first + needed <= records.size(); ++first) {
-        std::tuple<Items...> items{};
-        std::apply(
-            [&](auto&... item) {
-                std::size_t next = first;
-                const TakeResult taken =
-                    take_items<T>([&] { return std::string_view(records[next++]); }, item...);
-                // A layout asks for its records only, and for none after a failed field.
-                require(taken.converted ? next == first + needed : next <= first + needed);
-                if (taken.converted) {
-                    (check_item(item), ...);
-                } else {
-                    // The field that failed lies within the columns a record can hold,
-                    // and its report shows it in printable characters alone.
-                    const FieldColumns& field = taken.failed_field;
-                    require(field.first + field.width <= RECORD_CAPACITY);
-                    const std::string location =
-                        field_location(next, field.first, field.width, records[next - 1]);
-                    require(std::ranges::all_of(location, [](char c) { return c >= ' ' && c <= '~'; }));
-                }
-            },
-            items);
+        // As a run takes them, stopping at a field that fails, and as the
+        // check of a file does, going on after each.
+        for (const bool go_on : {false, true}) {
+            std::tuple<Items...> items{};
+            std::apply(
+                [&](auto&... item) {
+                    std::size_t next = first;
+                    std::size_t failures = 0;
+                    take_items<T>([&] { return std::string_view(records[next++]); },
+                                  [&](const FieldFailure& failure) {
+                                      check_failure(failure, next, records[next - 1]);
+                                      ++failures;
+                                      return go_on;
+                                  },
+                                  item...);
+                    // A layout asks for its records only, and for none after a
+                    // field that stops it.
+                    require(failures == 0 || go_on ? next == first + needed : next <= first + needed);
+                    require(go_on || failures <= 1);
+                    if (failures == 0) {
+                        (check_item(item), ...);
+                    }
+                },
+                items);
+        }
     }
 }
 
@@ -136,7 +155,7 @@ template <class Item>
 std::string rendered(const Item& item, const Element& field) {
     std::string out(field.width, '?');
     if constexpr (std::is_same_v<Item, double>) {
-        render_fixed(item, field.decimals, out);
+        test_support::render_fixed_with(item, field.decimals, out);
     } else if constexpr (std::is_integral_v<Item>) {
         render_integer(item, out);
     } else {

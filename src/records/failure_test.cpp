@@ -6,45 +6,45 @@
 #include <string>
 #include <string_view>
 
+#include "records/platform_posix.h"
+#include "records/unit_table.h"
+
 namespace velkoran {
 namespace {
 
 using ::testing::ExitedWithCode;
 
-TEST(FailureReport, EveryNumberWithItsTextAndStatus) {
-    struct Case {
-        FailureNumber number;
-        const char* text;
-    };
-    const Case cases[] = {
-        {FailureNumber::PermissionDenied, "permission to access file denied"},
-        {FailureNumber::InputRecordTooLong, "input record too long"},
-        {FailureNumber::EndOfFileDuringRead, "end-of-file during read"},
-        {FailureNumber::FileNotFound, "file not found"},
-        {FailureNumber::OpenFailure, "open failure"},
-        {FailureNumber::ErrorDuringWrite, "error during write"},
-        {FailureNumber::ErrorDuringRead, "error during read"},
-        {FailureNumber::FileNameSpecificationError, "file name specification error"},
-        {FailureNumber::WriteToReadonlyFile, "write to READONLY file"},
-        {FailureNumber::InputConversionError, "input conversion error"},
-    };
-    for (const Case& c : cases) {
-        const int number = static_cast<int>(c.number);
-        EXPECT_EXIT(report_failure(c.number, {.number = 1, .name = "/data/run7/meas.txt", .detail = {}}),
+// Reports go to the process's standard error through the platform.
+class FailureReport : public ::testing::Test {
+protected:
+    void SetUp() override { connect_platform(system_); }
+
+    PosixPlatform system_;
+};
+
+// Every failure's report has the same shape and ends the process with the
+// failure's number; the texts themselves are pinned byte for byte by the
+// expected standard error of the whole-run cases.
+TEST_F(FailureReport, EveryNumberEndsTheRunWithAReportOfOneShape) {
+    for (const int number : {9, 22, 24, 29, 30, 38, 39, 43, 47, 64}) {
+        EXPECT_EXIT(report_failure(static_cast<FailureNumber>(number),
+                                   {.number = 1, .name = "/data/run7/meas.txt", .detail = {}}),
                     ExitedWithCode(number),
-                    "^velkoran: severe \\(" + std::to_string(number) + "\\): " + c.text +
-                        ", unit 1, file /data/run7/meas.txt\n$");
+                    "^velkoran: severe \\(" + std::to_string(number) +
+                        "\\): [a-z][-a-zA-Z ]*[a-zA-Z], unit 1, file /data/run7/meas\\.txt\n$");
     }
+    // The report of memory that could not be had names no unit.
     EXPECT_EXIT(report_failure(FailureNumber::InsufficientVirtualMemory), ExitedWithCode(41),
-                "^velkoran: severe \\(41\\): insufficient virtual memory\n$");
+                "^velkoran: severe \\(41\\): [a-z][-a-zA-Z ]*[a-zA-Z]\n$");
 }
 
-TEST(FailureReport, LocationIsTheLineAfterTheReport) {
+TEST_F(FailureReport, SystemsWordComesBeforeTheReportAndTheLocationAfter) {
     EXPECT_EXIT(report_failure(FailureNumber::InputConversionError,
-                               {.number = 1, .name = "/data/run7/meas.txt", .detail = {}},
+                               {.number = 1, .name = "/data/run7/meas.txt", .detail = "the system's word"},
                                field_location(5, 37, 10, std::string(37, ' ') + " 48.1x3456  415")),
                 ExitedWithCode(64),
-                "^velkoran: severe \\(64\\): input conversion error, unit 1, file /data/run7/meas.txt\n"
+                "^velkoran: the system's word\n"
+                "velkoran: severe \\(64\\): input conversion error, unit 1, file /data/run7/meas.txt\n"
                 "velkoran: line 5, columns 38-47: \" 48\\.1x3456\"\n$");
     EXPECT_EQ(end_of_file_location(9), "line 9 is past the end of the file");
 }
@@ -67,7 +67,7 @@ std::string unescaped(std::string_view shown) {
     return bytes;
 }
 
-TEST(FailureReport, EveryByteOfAFieldIsShownPrintableAndReadsBack) {
+TEST_F(FailureReport, EveryByteOfAFieldIsShownPrintableAndReadsBack) {
     for (int value = 0; value < 256; ++value) {
         const std::string field = {'<', static_cast<char>(value), '>'};
         const std::string location = field_location(1, 0, field.size(), field);

@@ -2,37 +2,37 @@
 
 #include <limits>
 
-#include "records/fields.h"
+#include "conversions/fields.h"
 
 namespace velkoran::item_taking {
 namespace {
 
-template <class Integer>
-bool convert_integer(std::string_view text, Integer& item) {
-    const auto value =
-        parse_integer(text, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max());
-    if (value) {
-        item = static_cast<Integer>(*value);
+template <class Item, class Value>
+Conversion take(const Parsed<Value>& parsed, Item& item) {
+    if (parsed.ok()) {
+        item = static_cast<Item>(parsed.value);
     }
-    return value.has_value();
+    return {.fault = parsed.fault, .at = parsed.at};
+}
+
+template <class Integer>
+Conversion convert_integer(std::string_view text, Integer& item) {
+    return take(parse_integer(text, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()),
+                item);
 }
 
 }  // namespace
 
-bool convert(std::string_view text, int /*decimals*/, std::int32_t& item) {
+Conversion convert(std::string_view text, int /*decimals*/, std::int32_t& item) {
     return convert_integer(text, item);
 }
 
-bool convert(std::string_view text, int /*decimals*/, std::int64_t& item) {
+Conversion convert(std::string_view text, int /*decimals*/, std::int64_t& item) {
     return convert_integer(text, item);
 }
 
-bool convert(std::string_view text, int decimals, double& item) {
-    const auto value = parse_fixed(text, decimals);
-    if (value) {
-        item = *value;
-    }
-    return value.has_value();
+Conversion convert(std::string_view text, int decimals, double& item) {
+    return take(parse_fixed(text, decimals), item);
 }
 
 }  // namespace velkoran::item_taking

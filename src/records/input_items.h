@@ -1,7 +1,9 @@
 // Taking the items of a layout from records: the part of reading that needs
 // no unit, so any bytes can be put through it without a failure ending the
-// process. Like writing, the layout is expanded while the program compiles
-// into one step per element.
+// process. A field that holds no value of its item is handed to the caller,
+// who decides: a run ends there, the check of a file notes it and goes on.
+// Like writing, the layout is expanded while the program compiles into one
+// step per element.
 #pragma once
 
 #include <algorithm>
@@ -12,8 +14,8 @@
 #include <tuple>
 #include <utility>
 
-#include "records/characters.h"
-#include "records/fields.h"
+#include "conversions/characters.h"
+#include "conversions/fields.h"
 #include "records/layout.h"
 
 namespace velkoran {
@@ -25,9 +27,12 @@ struct FieldColumns {
     std::size_t width = 0;
 };
 
-struct TakeResult {
-    bool converted = true;
-    FieldColumns failed_field;  // where converted is false: the field that did not convert
+// A numeric field that holds no value of its item: its columns, why, and
+// the column the fault lies at (see Parsed), from 0.
+struct FieldFailure {
+    FieldColumns field;
+    FieldFault fault = FieldFault::None;
+    std::size_t column = 0;
 };
 
 namespace item_taking {
@@ -75,13 +80,19 @@ inline NumericField numeric_field(const Cursor& cursor, std::size_t width) {
     return {{cursor.column, width}, {columns, present}, cursor.column + width};
 }
 
-// False where the text is not a number that the item can hold.
-bool convert(std::string_view text, int decimals, std::int32_t& item);
-bool convert(std::string_view text, int decimals, std::int64_t& item);
-bool convert(std::string_view text, int decimals, double& item);
+// The item, where the text is a number that it can hold; else why not and
+// where in the text, and the item stays as it was.
+struct Conversion {
+    FieldFault fault = FieldFault::None;
+    std::uint16_t at = 0;
+};
+Conversion convert(std::string_view text, int decimals, std::int32_t& item);
+Conversion convert(std::string_view text, int decimals, std::int64_t& item);
+Conversion convert(std::string_view text, int decimals, double& item);
 
-template <LayoutText T, std::size_t I, class Items, class NextRecord>
-bool take_element(Cursor& cursor, const Items& items, NextRecord& next_record, TakeResult& result) {
+// False where taking stops: at a field that failed, if on_failure says so.
+template <LayoutText T, std::size_t I, class Items, class NextRecord, class OnFailure>
+bool take_element(Cursor& cursor, const Items& items, NextRecord& next_record, OnFailure& on_failure) {
     constexpr Element element = LAYOUT<T>.elements[I];
     if constexpr (element.kind == ElementKind::RecordBreak) {
         cursor = {next_record(), 0};
@@ -94,11 +105,13 @@ bool take_element(Cursor& cursor, const Items& items, NextRecord& next_record, T
         cursor.column += element.width;
     } else {
         const NumericField field = numeric_field(cursor, element.width);
-        if (!convert(field.text, element.decimals, std::get<element.item>(items))) {
-            result = {.converted = false, .failed_field = field.columns};
-            return false;
-        }
+        const Conversion conversion = convert(field.text, element.decimals, std::get<element.item>(items));
         cursor.column = field.next_column;
+        if (conversion.fault != FieldFault::None) {
+            return on_failure(FieldFailure{.field = field.columns,
+                                           .fault = conversion.fault,
+                                           .column = field.columns.first + conversion.at});
+        }
     }
     return true;
 }
@@ -106,20 +119,20 @@ bool take_element(Cursor& cursor, const Items& items, NextRecord& next_record, T
 }  // namespace item_taking
 
 // Takes the items of layout T from records: `next_record()` gives the first
-// one, and one more at each `/`. Stops at the first field that does not
-// convert; no record after it is asked for.
-template <LayoutText T, class NextRecord, class... Items>
-TakeResult take_items(NextRecord&& next_record, Items&... items) {
+// one, and one more at each `/`. A numeric field that holds no value of its
+// item goes to `on_failure(const FieldFailure&)`: where that returns true,
+// taking goes on with the next field; else it stops, and no record after
+// the field's is asked for.
+template <LayoutText T, class NextRecord, class OnFailure, class... Items>
+void take_items(NextRecord&& next_record, OnFailure&& on_failure, Items&... items) {
     static_assert(LAYOUT_FITS<T, Direction::Input, Items...>);
     using namespace item_taking;
-    TakeResult result;
     Cursor cursor{next_record(), 0};
     const std::tuple<Items&...> list(items...);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (take_element<T, I>(cursor, list, next_record, result) && ...);
+        (take_element<T, I>(cursor, list, next_record, on_failure) && ...);
     }
     (std::make_index_sequence<LAYOUT<T>.count>());
-    return result;
 }
 
 }  // namespace velkoran

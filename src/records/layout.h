@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/characters.h"
+#include "conversions/characters.h"
+#include "conversions/fields.h"
 #include "records/text.h"
 
 namespace velkoran {
@@ -51,6 +52,7 @@ inline constexpr std::size_t MAX_LAYOUT_ELEMENTS = 32;
 // layout that would is rejected when it is compiled, so records live in
 // fixed buffers and no record costs an allocation.
 inline constexpr std::size_t RECORD_CAPACITY = 256;
+static_assert(RECORD_CAPACITY <= MAX_FIELD_WIDTH, "no field of a record may be too wide to convert");
 
 struct Layout {
     std::array<Element, MAX_LAYOUT_ELEMENTS> elements{};

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "records/text_unit.h"
-#include "testing/private_mounts.h"
-#include "testing/scratch_directory.h"
+#include "support/private_mounts.h"
+#include "support/scratch_directory.h"
 
 namespace velkoran {
 namespace {

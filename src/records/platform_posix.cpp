@@ -1,3 +1,5 @@
+#include "records/platform_posix.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,12 +8,11 @@
 #include <csignal>
 #include <cstring>
 
-#include "records/platform.h"
+namespace velkoran {
 
-namespace velkoran::platform {
 namespace {
 
-FileIdentity identity_of(const struct stat& info) {
+Platform::FileIdentity identity_of(const struct stat& info) {
     return {.volume = static_cast<std::uint64_t>(info.st_dev),
             .file = static_cast<std::uint64_t>(info.st_ino),
             .regular = S_ISREG(info.st_mode)};
@@ -21,19 +22,19 @@ FileIdentity identity_of(const struct stat& info) {
 // permission, a read-only file system, a program that is running.
 bool refuses_writing(int code) { return code == EACCES || code == EPERM || code == EROFS || code == ETXTBSY; }
 
-OpenError classify(int code) {
+Platform::OpenError classify(int code) {
     switch (code) {
     case ENOENT:
     case ENOTDIR:
-        return OpenError::NotFound;
+        return Platform::OpenError::NotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-        return OpenError::AccessDenied;
+        return Platform::OpenError::AccessDenied;
     case ENAMETOOLONG:
-        return OpenError::BadName;
+        return Platform::OpenError::BadName;
     default:
-        return OpenError::Other;
+        return Platform::OpenError::Other;
     }
 }
 
@@ -49,7 +50,7 @@ int open_descriptor(const std::string& name, int flags) {
 
 }  // namespace
 
-OpenedFile open_file(const std::string& name) {
+Platform::OpenedFile PosixPlatform::open_file(const std::string& name) {
     OpenedFile opened;
     int fd = open_descriptor(name, O_RDWR | O_CREAT);
     if (fd < 0 && refuses_writing(errno)) {
@@ -71,7 +72,7 @@ OpenedFile open_file(const std::string& name) {
     if (::fstat(fd, &info) != 0) {
         // Without its identity, the file could be one that a unit holds.
         opened.code = errno;
-        opened.error = OpenError::Other;
+        opened.error = Platform::OpenError::Other;
         ::close(fd);
         return opened;
     }
@@ -80,9 +81,9 @@ OpenedFile open_file(const std::string& name) {
     return opened;
 }
 
-void close_file(Handle handle) { ::close(static_cast<int>(handle)); }
+void PosixPlatform::close_file(Handle handle) { ::close(static_cast<int>(handle)); }
 
-bool identify(const std::string& name, FileIdentity& identity) {
+bool PosixPlatform::identify(const std::string& name, FileIdentity& identity) {
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0) {
         return false;
@@ -91,7 +92,7 @@ bool identify(const std::string& name, FileIdentity& identity) {
     return true;
 }
 
-bool standard_output_identity(FileIdentity& identity) {
+bool PosixPlatform::standard_output_identity(FileIdentity& identity) {
     struct stat info {};
     if (::fstat(STDOUT_FILENO, &info) != 0) {
         return false;
@@ -100,7 +101,7 @@ bool standard_output_identity(FileIdentity& identity) {
     return true;
 }
 
-Transfer read_some(Handle handle, std::span<char> buffer) {
+Platform::Transfer PosixPlatform::read_some(Handle handle, std::span<char> buffer) {
     for (;;) {
         const ssize_t n = ::read(static_cast<int>(handle), buffer.data(), buffer.size());
         if (n >= 0) {
@@ -112,7 +113,7 @@ Transfer read_some(Handle handle, std::span<char> buffer) {
     }
 }
 
-ErrorCode write_all(Handle handle, std::string_view bytes) {
+Platform::ErrorCode PosixPlatform::write_all(Handle handle, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
         if (n < 0) {
@@ -126,11 +127,11 @@ ErrorCode write_all(Handle handle, std::string_view bytes) {
     return 0;
 }
 
-ErrorCode step_back(Handle handle, std::size_t bytes) {
+Platform::ErrorCode PosixPlatform::step_back(Handle handle, std::size_t bytes) {
     return ::lseek(static_cast<int>(handle), -static_cast<off_t>(bytes), SEEK_CUR) < 0 ? errno : 0;
 }
 
-ErrorCode cut(Handle handle) {
+Platform::ErrorCode PosixPlatform::cut(Handle handle) {
     const int fd = static_cast<int>(handle);
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     if (position < 0 || ::ftruncate(fd, position) != 0) {
@@ -139,7 +140,7 @@ ErrorCode cut(Handle handle) {
     return 0;
 }
 
-std::string absolute_name(const std::string& name) {
+std::string PosixPlatform::absolute_name(const std::string& name) {
     if (name.starts_with('/')) {
         return name;
     }
@@ -154,13 +155,13 @@ std::string absolute_name(const std::string& name) {
     return directory + '/' + name;
 }
 
-std::string describe(ErrorCode code) { return std::strerror(code); }
+std::string PosixPlatform::describe(ErrorCode code) { return std::strerror(code); }
 
-Handle standard_input() { return STDIN_FILENO; }
-Handle standard_output() { return STDOUT_FILENO; }
-Handle standard_error() { return STDERR_FILENO; }
+Platform::Handle PosixPlatform::standard_input() { return STDIN_FILENO; }
+Platform::Handle PosixPlatform::standard_output() { return STDOUT_FILENO; }
+Platform::Handle PosixPlatform::standard_error() { return STDERR_FILENO; }
 
-MissingStream prepare_process() {
+Platform::MissingStream PosixPlatform::prepare_process() {
     // A closed pipe on standard output, or a file grown to the size limit,
     // is a failed write to report, not a signal that ends the process
     // without a word.
@@ -185,9 +186,9 @@ MissingStream prepare_process() {
     return {};
 }
 
-void exit_process(std::uint32_t status) {
+void PosixPlatform::exit_process(std::uint32_t status) {
     // POSIX keeps the low 8 bits: a failure's status is its number.
     ::_exit(static_cast<int>(status & 0xFFU));
 }
 
-}  // namespace velkoran::platform
+}  // namespace velkoran

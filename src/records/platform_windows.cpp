@@ -1,6 +1,8 @@
 // Without NOMINMAX, windows.h would define min and max as macros.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include "records/platform_windows.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -8,14 +10,13 @@
 #include <limits>
 #include <string>
 
-#include "records/platform.h"
+namespace velkoran {
 
-namespace velkoran::platform {
 namespace {
 
-HANDLE native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
-Handle portable(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
-ErrorCode last_error() { return static_cast<ErrorCode>(::GetLastError()); }
+HANDLE native(Platform::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+Platform::Handle portable(HANDLE handle) { return reinterpret_cast<Platform::Handle>(handle); }
+Platform::ErrorCode last_error() { return static_cast<Platform::ErrorCode>(::GetLastError()); }
 
 // The bytes one call may move: its count is 32 bits wide.
 DWORD call_size(std::size_t bytes) {
@@ -41,7 +42,7 @@ std::string narrow(const std::wstring& name) {
 
 // False for devices: they have no volume and index, so no two of them can be
 // told apart, and they are never regular.
-bool identity_of(HANDLE handle, FileIdentity& identity) {
+bool identity_of(HANDLE handle, Platform::FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileInformationByHandle(handle, &info) == FALSE) {
         identity = {};
@@ -54,19 +55,19 @@ bool identity_of(HANDLE handle, FileIdentity& identity) {
     return true;
 }
 
-OpenError classify(DWORD code) {
+Platform::OpenError classify(DWORD code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return OpenError::NotFound;
+        return Platform::OpenError::NotFound;
     case ERROR_ACCESS_DENIED:
-        return OpenError::AccessDenied;
+        return Platform::OpenError::AccessDenied;
     case ERROR_INVALID_NAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BAD_PATHNAME:
-        return OpenError::BadName;
+        return Platform::OpenError::BadName;
     default:
-        return OpenError::Other;
+        return Platform::OpenError::Other;
     }
 }
 
@@ -87,7 +88,7 @@ std::string_view trim_end(std::string_view text) {
 
 }  // namespace
 
-OpenedFile open_file(const std::string& name) {
+Platform::OpenedFile WindowsPlatform::open_file(const std::string& name) {
     const std::wstring wide_name = wide(name);
     OpenedFile opened;
     HANDLE handle = create(wide_name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
@@ -97,11 +98,11 @@ OpenedFile open_file(const std::string& name) {
     }
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
-        opened.code = static_cast<ErrorCode>(code);
+        opened.code = static_cast<Platform::ErrorCode>(code);
         // Windows refuses a directory in the words it uses for a locked file,
         // but no permission is missing: as on POSIX, it is an open failure.
-        opened.error =
-            code == ERROR_ACCESS_DENIED && is_directory(wide_name) ? OpenError::Other : classify(code);
+        opened.error = code == ERROR_ACCESS_DENIED && is_directory(wide_name) ? Platform::OpenError::Other
+                                                                              : classify(code);
         return opened;
     }
     opened.handle = portable(handle);
@@ -109,9 +110,9 @@ OpenedFile open_file(const std::string& name) {
     return opened;
 }
 
-void close_file(Handle handle) { ::CloseHandle(native(handle)); }
+void WindowsPlatform::close_file(Handle handle) { ::CloseHandle(native(handle)); }
 
-bool identify(const std::string& name, FileIdentity& identity) {
+bool WindowsPlatform::identify(const std::string& name, FileIdentity& identity) {
     // No access asked for: a file that may not be read still has an identity,
     // and directories open only with backup semantics.
     HANDLE handle =
@@ -127,9 +128,9 @@ bool identify(const std::string& name, FileIdentity& identity) {
 
 // Standard output is not weighed against the run's files on Windows: the
 // units keep the behaviour they have always had there.
-bool standard_output_identity(FileIdentity& /*identity*/) { return false; }
+bool WindowsPlatform::standard_output_identity(FileIdentity& /*identity*/) { return false; }
 
-Transfer read_some(Handle handle, std::span<char> buffer) {
+Platform::Transfer WindowsPlatform::read_some(Handle handle, std::span<char> buffer) {
     DWORD got = 0;
     if (::ReadFile(native(handle), buffer.data(), call_size(buffer.size()), &got, nullptr) == FALSE) {
         // A pipe whose writer has gone is at its end, as it is on POSIX.
@@ -141,7 +142,7 @@ Transfer read_some(Handle handle, std::span<char> buffer) {
     return {.bytes = got};
 }
 
-ErrorCode write_all(Handle handle, std::string_view bytes) {
+Platform::ErrorCode WindowsPlatform::write_all(Handle handle, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD written = 0;
         if (::WriteFile(native(handle), bytes.data(), call_size(bytes.size()), &written, nullptr) == FALSE) {
@@ -156,15 +157,17 @@ ErrorCode write_all(Handle handle, std::string_view bytes) {
     return 0;
 }
 
-ErrorCode step_back(Handle handle, std::size_t bytes) {
+Platform::ErrorCode WindowsPlatform::step_back(Handle handle, std::size_t bytes) {
     LARGE_INTEGER distance{};
     distance.QuadPart = -static_cast<LONGLONG>(bytes);
     return ::SetFilePointerEx(native(handle), distance, nullptr, FILE_CURRENT) == FALSE ? last_error() : 0;
 }
 
-ErrorCode cut(Handle handle) { return ::SetEndOfFile(native(handle)) == FALSE ? last_error() : 0; }
+Platform::ErrorCode WindowsPlatform::cut(Handle handle) {
+    return ::SetEndOfFile(native(handle)) == FALSE ? last_error() : 0;
+}
 
-std::string absolute_name(const std::string& name) {
+std::string WindowsPlatform::absolute_name(const std::string& name) {
     // An empty name stands for the working directory itself, as on POSIX.
     const std::wstring given = name.empty() ? std::wstring(L".\\") : wide(name);
     const DWORD needed = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
@@ -176,7 +179,7 @@ std::string absolute_name(const std::string& name) {
     return narrow(full);
 }
 
-std::string describe(ErrorCode code) {
+std::string WindowsPlatform::describe(ErrorCode code) {
     std::array<char, 512> text{};
     const DWORD length =
         ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -187,11 +190,11 @@ std::string describe(ErrorCode code) {
     return std::string(trim_end({text.data(), length}));
 }
 
-Handle standard_input() { return portable(::GetStdHandle(STD_INPUT_HANDLE)); }
-Handle standard_output() { return portable(::GetStdHandle(STD_OUTPUT_HANDLE)); }
-Handle standard_error() { return portable(::GetStdHandle(STD_ERROR_HANDLE)); }
+Platform::Handle WindowsPlatform::standard_input() { return portable(::GetStdHandle(STD_INPUT_HANDLE)); }
+Platform::Handle WindowsPlatform::standard_output() { return portable(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+Platform::Handle WindowsPlatform::standard_error() { return portable(::GetStdHandle(STD_ERROR_HANDLE)); }
 
-MissingStream prepare_process() {
+Platform::MissingStream WindowsPlatform::prepare_process() {
     // A drive without its disk is an open failure to report, not a dialog
     // box that waits for someone to answer it.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -200,9 +203,9 @@ MissingStream prepare_process() {
     return {};
 }
 
-void exit_process(std::uint32_t status) {
+void WindowsPlatform::exit_process(std::uint32_t status) {
     // Windows keeps all 32 bits: a failure's status is C0000000 + its number.
     ::ExitProcess(status);
 }
 
-}  // namespace velkoran::platform
+}  // namespace velkoran

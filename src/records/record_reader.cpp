@@ -21,14 +21,14 @@ void RecordReader::keep(const char* bytes, std::size_t count) {
     record_size_ += kept;
 }
 
-RecordReader::Result RecordReader::next(platform::Handle handle) {
+RecordReader::Result RecordReader::next(Platform& system, Platform::Handle handle) {
     record_data_ = record_.data();
     record_size_ = 0;
     std::size_t length = 0;  // of the whole line, however much of it is kept
     char last = '\0';
     for (;;) {
         if (begin_ == end_) {
-            const platform::Transfer transfer = platform::read_some(handle, {ahead_.data(), chunk_});
+            const Platform::Transfer transfer = system.read_some(handle, {ahead_.data(), chunk_});
             if (transfer.error != 0) {
                 return {.status = Status::Error, .error = transfer.error};
             }

@@ -17,14 +17,14 @@ public:
     enum class Status { Record, EndOfFile, Error };
     struct Result {
         Status status = Status::Record;
-        platform::ErrorCode error = 0;
+        Platform::ErrorCode error = 0;
     };
 
     // `chunk` bytes at most are taken from the handle per read; 1 keeps
     // every byte past a record's end with its owner (the console). The
     // count of records starts again.
     void reset(std::size_t chunk);
-    Result next(platform::Handle handle);
+    Result next(Platform& system, Platform::Handle handle);
 
     // The records handed out since the reset: the number of the line that
     // record() holds, however far the reader has read ahead.

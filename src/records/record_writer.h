@@ -12,7 +12,7 @@
 #include <tuple>
 #include <utility>
 
-#include "records/fields.h"
+#include "conversions/fields.h"
 #include "records/layout.h"
 
 namespace velkoran {
@@ -32,10 +32,10 @@ inline void put_field(std::int64_t value, const Element& field, char* at) {
 }
 template <Element Field>
 void put_real(double value, char* at) {
-    if constexpr (Field.decimals <= MAX_FIXED_DECIMALS) {
+    if constexpr (Field.decimals <= MAX_EXACT_DECIMALS) {
         render_fixed<Field.decimals>(value, {at, Field.width});
     } else {
-        render_fixed(value, Field.decimals, {at, Field.width});
+        render_fixed_by_library(value, Field.decimals, {at, Field.width});
     }
 }
 template <std::size_t L>

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "records/failure.h"
-#include "records/platform.h"
 #include "records/unit_table.h"
 
 namespace velkoran {
@@ -15,7 +14,7 @@ constexpr std::size_t MAX_NAME_LENGTH = 256;
 void connect_console(TextUnit& unit) {
     const bool output = unit.number == CONSOLE_OUTPUT_UNIT;
     unit.connected = true;
-    unit.handle = output ? platform::standard_output() : platform::standard_input();
+    unit.handle = output ? platform().standard_output() : platform().standard_input();
     unit.name = output ? "CONOUT$" : "CONIN$";
     // The console is read a byte at a time: what follows the line at the
     // prompt belongs to whoever reads standard input next.
@@ -34,8 +33,8 @@ TextUnit& connected_unit(UnitNumber number) {
     report_failure(failure, {.number = unit.number, .name = unit.name, .detail = detail});
 }
 
-[[noreturn]] void fail_with_error(FailureNumber failure, const TextUnit& unit, platform::ErrorCode code) {
-    fail(failure, unit, platform::describe(code));
+[[noreturn]] void fail_with_error(FailureNumber failure, const TextUnit& unit, Platform::ErrorCode code) {
+    fail(failure, unit, platform().describe(code));
 }
 
 // A failed read says where in a file it failed; the console has no lines
@@ -61,13 +60,13 @@ std::string_view file_name_from(std::string_view given) {
     return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
 }
 
-[[noreturn]] void fail_open(const TextUnit& unit, const platform::OpenedFile& opened) {
+[[noreturn]] void fail_open(const TextUnit& unit, const Platform::OpenedFile& opened) {
     switch (opened.error) {
-    case platform::OpenError::NotFound:
+    case Platform::OpenError::NotFound:
         fail(FailureNumber::FileNotFound, unit);
-    case platform::OpenError::AccessDenied:
+    case Platform::OpenError::AccessDenied:
         fail(FailureNumber::PermissionDenied, unit);
-    case platform::OpenError::BadName:
+    case Platform::OpenError::BadName:
         fail(FailureNumber::FileNameSpecificationError, unit);
     default:
         fail_with_error(FailureNumber::OpenFailure, unit, opened.code);
@@ -81,18 +80,18 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     const std::string name(file_name_from(given_name));
     const bool valid = !name.empty() && name.find('\0') == std::string::npos;
     if (unit.connected) {
-        platform::FileIdentity existing;
-        if (valid && platform::identify(name, existing) && existing == unit.identity) {
+        Platform::FileIdentity existing;
+        if (valid && platform().identify(name, existing) && existing == unit.identity) {
             return;
         }
         close_unit(unit);
     }
-    unit.name = platform::absolute_name(name);
+    unit.name = platform().absolute_name(name);
     if (!valid) {
         fail(FailureNumber::FileNameSpecificationError, unit);
     }
-    const platform::OpenedFile opened = platform::open_file(name);
-    if (opened.error != platform::OpenError::None) {
+    const Platform::OpenedFile opened = platform().open_file(name);
+    if (opened.error != Platform::OpenError::None) {
         fail_open(unit, opened);
     }
     // Two units writing one file would destroy it: devices alone may be
@@ -100,7 +99,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     // the open, the name may designate another file than it did before.
     if (opened.identity.regular) {
         if (const TextUnit* holder = unit_holding(opened.identity)) {
-            platform::close_file(opened.handle);
+            platform().close_file(opened.handle);
             fail(FailureNumber::OpenFailure, unit,
                  "the file is already connected to unit " + std::to_string(holder->number));
         }
@@ -115,7 +114,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
 
 std::string_view read_record(UnitNumber unit_number) {
     TextUnit& unit = connected_unit(unit_number);
-    const RecordReader::Result result = unit.reader.next(unit.handle);
+    const RecordReader::Result result = unit.reader.next(platform(), unit.handle);
     if (result.status == RecordReader::Status::EndOfFile) {
         // The line the read needed: past the last one, or the Ctrl-Z line.
         fail_in_file(FailureNumber::EndOfFileDuringRead, unit,
@@ -127,9 +126,10 @@ std::string_view read_record(UnitNumber unit_number) {
     return unit.reader.record();
 }
 
-void fail_conversion(UnitNumber unit_number, const FieldColumns& field) {
+void fail_conversion(UnitNumber unit_number, const FieldFailure& failure) {
     const TextUnit& unit = unit_slot(unit_number);
     // No record is read after the field's, so the reader still holds it.
+    const FieldColumns& field = failure.field;
     fail_in_file(FailureNumber::InputConversionError, unit,
                  field_location(unit.reader.records_read(), field.first, field.width, unit.reader.record()));
 }
@@ -141,17 +141,17 @@ void write_record(UnitNumber unit_number, std::string_view record) {
     }
     if (unit.reader.unread() > 0) {
         // Written data goes where reading stopped, not where it read ahead to.
-        if (const auto code = platform::step_back(unit.handle, unit.reader.unread()); code != 0) {
+        if (const auto code = platform().step_back(unit.handle, unit.reader.unread()); code != 0) {
             fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
         }
         unit.reader.discard_unread();
     }
-    if (const auto code = platform::write_all(unit.handle, record); code != 0) {
+    if (const auto code = platform().write_all(unit.handle, record); code != 0) {
         fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
     }
     if (unit.cut_pending) {
         unit.cut_pending = false;
-        if (const auto code = platform::cut(unit.handle); code != 0) {
+        if (const auto code = platform().cut(unit.handle); code != 0) {
             fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
         }
     }

@@ -26,7 +26,7 @@ void write_record(UnitNumber unit_number, std::string_view record);
 std::string_view read_record(UnitNumber unit_number);
 // Ends the run for a field of the unit's current record that did not
 // convert; the report shows the field with its line and columns.
-[[noreturn]] void fail_conversion(UnitNumber unit_number, const FieldColumns& field);
+[[noreturn]] void fail_conversion(UnitNumber unit_number, const FieldFailure& failure);
 
 // Builds the records of layout T from the items (one more at each `/`) and
 // hands each to the unit as it is finished; a failure ends the run.
@@ -39,10 +39,10 @@ void write_formatted(UnitNumber unit_number, const Items&... items) {
 // items; a failure ends the run.
 template <LayoutText T, class... Items>
 void read_formatted(UnitNumber unit_number, Items&... items) {
-    const TakeResult result = take_items<T>([unit_number] { return read_record(unit_number); }, items...);
-    if (!result.converted) {
-        fail_conversion(unit_number, result.failed_field);
-    }
+    take_items<T>(
+        [unit_number] { return read_record(unit_number); },
+        [unit_number](const FieldFailure& failure) -> bool { fail_conversion(unit_number, failure); },
+        items...);
 }
 
 }  // namespace velkoran

@@ -6,23 +6,24 @@
 
 #include <string>
 
-#include "records/platform_in_memory.h"
 #include "records/text_unit.h"
 #include "records/unit_table.h"
 #include "run/run_program.h"
+#include "support/in_memory_platform.h"
 
 namespace velkoran {
 namespace {
 
-using fuzz::FileKind;
-using fuzz::Outcome;
-using fuzz::run_in_memory;
+using test_support::FileKind;
+using test_support::Outcome;
+using test_support::run_in_memory;
 
 TEST(TextUnitInMemory, NameChangedBetweenItsLookUpAndItsOpenReachesNoHeldFile) {
-    fuzz::Setup setup;
+    test_support::Setup setup;
     setup.files = {{"Velkoran.cfg", "configuration\n"}, {"meas.txt", "measurements\n"}, {"empty.csv", ""}};
     setup.links["me.csv"] = {"empty.csv", "meas.txt"};
-    const Outcome run = run_in_memory(setup, [] {
+    const Outcome run = run_in_memory(setup, [](Platform& system) {
+        connect_platform(system);
         open_unit(2, "Velkoran.cfg");
         open_unit(1, "meas.txt");
         open_unit(2, "me.csv");
@@ -38,8 +39,8 @@ TEST(TextUnitInMemory, NameChangedBetweenItsLookUpAndItsOpenReachesNoHeldFile) {
 
 // The configuration of a run of one measurement of one wavelength, and the
 // measurement file that the first file found missing holds.
-fuzz::Setup one_measurement(const std::string& me_table, const std::string& cin_table) {
-    fuzz::Setup setup;
+test_support::Setup one_measurement(const std::string& me_table, const std::string& cin_table) {
+    test_support::Setup setup;
     setup.files["Velkoran.cfg"] = "\nmeas.txt\n" + me_table + "\n" + cin_table + "\n 1  1 1\n";
     setup.first_created =
         "scan\nsite\noperator\n----\n"
@@ -51,18 +52,18 @@ fuzz::Setup one_measurement(const std::string& me_table, const std::string& cin_
 }
 
 TEST(TextUnitInMemory, TableFoundReadOnlyEndsTheRunAtItsFirstRecord) {
-    fuzz::Setup setup = one_measurement("me.csv", "cin.csv");
+    test_support::Setup setup = one_measurement("me.csv", "cin.csv");
     setup.found_kinds = {FileKind::Regular, FileKind::ReadOnly};
     const Outcome run = run_in_memory(setup, run_program);
     EXPECT_EQ(run.status, 47U);
     EXPECT_EQ(run.error_output,
               "velkoran: severe (47): write to READONLY file, unit 2, file /scratch/me.csv\n");
-    EXPECT_EQ(run.files.at("me.csv"), fuzz::FOUND_FILE_BYTES);
+    EXPECT_EQ(run.files.at("me.csv"), test_support::FOUND_FILE_BYTES);
     EXPECT_EQ(run.files.at("cin.csv"), "") << "the c/in record follows the m/e one";
 }
 
 TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {
-    fuzz::Setup shared = one_measurement("tables", "tables");
+    test_support::Setup shared = one_measurement("tables", "tables");
     shared.found_kinds = {FileKind::Regular, FileKind::Device};
     const Outcome run = run_in_memory(shared, run_program);
     EXPECT_EQ(run.status, 0U) << run.error_output;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "records/platform.h"
-#include "testing/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace velkoran {
 namespace {
@@ -146,25 +146,6 @@ TEST_F(TextUnitTest, RecordBreaksReadWholeLines) {
     EXPECT_EQ(header, line_of("header"));
     read_formatted<"(A80)">(1, header);
     EXPECT_EQ(header, line_of("after"));
-}
-
-TEST_F(TextUnitTest, CommaEndsANumericFieldEarly) {
-    struct Case {
-        const char* line;
-        std::int32_t a, b, c;
-    };
-    const Case cases[] = {
-        {" 1 , 2", 1, 0, 2},      {"8,20,1", 8, 20, 1}, {"1,2,3", 1, 2, 3},
-        {"16500  1", 16, 500, 0}, {"16", 16, 0, 0},
-    };
-    for (const Case& c : cases) {
-        write_file("line.txt", c.line);
-        open_unit(1, "line.txt");
-        std::int32_t a = -1, b = -1, d = -1;
-        read_formatted<"(I2, I3, I2)">(1, a, b, d);
-        EXPECT_EQ(std::tuple(a, b, d), std::tuple(c.a, c.b, c.c)) << '|' << c.line << '|';
-        close_all_units();
-    }
 }
 
 TEST_F(TextUnitTest, ReopeningTheSameFileOnItsUnitChangesNothing) {
@@ -384,7 +365,7 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
 TEST_F(TextUnitTest, ConsoleFailures) {
     EXPECT_EXIT(
         {
-            platform::prepare_process();
+            platform().prepare_process();
             int ends[2];
             ::pipe(ends);
             ::close(ends[0]);

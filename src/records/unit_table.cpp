@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdlib>
 
 namespace velkoran {
 namespace {
@@ -18,12 +19,14 @@ UnitSlots numbered_slots() {
     return slots;
 }
 
+Platform* connected_platform = nullptr;
+
 }  // namespace
 
 // Made before the program starts, so no record asks whether it exists yet.
 UnitSlots unit_slots = numbered_slots();
 
-const TextUnit* unit_holding(const platform::FileIdentity& identity) {
+const TextUnit* unit_holding(const Platform::FileIdentity& identity) {
     const UnitSlots& units = unit_slots;
     const auto* holder = std::find_if(units.begin(), units.end(), [&](const TextUnit& unit) {
         return unit.connected && unit.number > 0 && unit.identity == identity;
@@ -34,16 +37,23 @@ const TextUnit* unit_holding(const platform::FileIdentity& identity) {
     // The file that standard output writes to is the console's from the
     // start, written or not: a unit would write it through a second
     // position, or read the console's lines back.
-    platform::FileIdentity console;
-    if (platform::standard_output_identity(console) && console == identity) {
+    Platform::FileIdentity console;
+    if (platform().standard_output_identity(console) && console == identity) {
         return &units[CONSOLE_OUTPUT_SLOT];
     }
     return nullptr;
 }
 
+void connect_platform(Platform& system) { connected_platform = &system; }
+
+Platform& platform() {
+    assert(connected_platform != nullptr && "run_program connects the platform first");
+    return *connected_platform;
+}
+
 void close_unit(TextUnit& unit) {
     if (unit.number > 0) {
-        platform::close_file(unit.handle);
+        platform().close_file(unit.handle);
     }
     unit.connected = false;
 }
@@ -58,7 +68,10 @@ void close_all_units() {
 
 void end_process(std::uint32_t status) {
     close_all_units();
-    platform::exit_process(status);
+    platform().exit_process(status);
+    // Never reached: every platform's exit ends the process (or, in memory,
+    // throws). The compiler cannot see that through the virtual call.
+    std::abort();
 }
 
 }  // namespace velkoran

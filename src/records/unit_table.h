@@ -17,11 +17,11 @@ namespace velkoran {
 struct TextUnit {
     UnitNumber number = 0;  // fixed with the slot
     bool connected = false;
-    platform::Handle handle = -1;
+    Platform::Handle handle = -1;
     std::string name;  // absolute, as failure reports show it
     bool read_only = false;
     bool cut_pending = false;
-    platform::FileIdentity identity;
+    Platform::FileIdentity identity;
     RecordReader reader;
 };
 
@@ -49,11 +49,16 @@ inline TextUnit& unit_slot(UnitNumber number) {
 }
 // The connected file unit that holds the file, if any; the console output
 // unit for the file that standard output writes to.
-const TextUnit* unit_holding(const platform::FileIdentity& identity);
+const TextUnit* unit_holding(const Platform::FileIdentity& identity);
 void close_unit(TextUnit& unit);
 
 // Closes every connected file; the console stays open and nothing is written.
 void close_all_units();
+
+// The system that every unit reaches, named by the program's main; from
+// then on, units reach it through platform().
+void connect_platform(Platform& system);
+Platform& platform();
 
 // Closes every unit and ends the process with the status.
 [[noreturn]] void end_process(std::uint32_t status);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "testing/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace velkoran {
 namespace {

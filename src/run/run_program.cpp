@@ -5,7 +5,6 @@
 
 #include "input/measurement_file.h"
 #include "records/failure.h"
-#include "records/platform.h"
 #include "records/text_unit.h"
 #include "records/unit_table.h"
 #include "run/configuration.h"
@@ -24,15 +23,16 @@ namespace {
 
 }  // namespace
 
-void run_program() {
+void run_program(Platform& system) {
+    connect_platform(system);
     std::set_new_handler(report_memory_exhausted);
-    if (const platform::MissingStream missing = platform::prepare_process(); missing.error != 0) {
+    if (const Platform::MissingStream missing = platform().prepare_process(); missing.error != 0) {
         // No run without its standard streams: its files would take their place.
-        const bool input = missing.stream == platform::standard_input();
+        const bool input = missing.stream == platform().standard_input();
         report_failure(FailureNumber::OpenFailure,
                        {.number = input ? CONSOLE_INPUT_UNIT : CONSOLE_OUTPUT_UNIT,
                         .name = missing.stand_in,
-                        .detail = platform::describe(missing.error)});
+                        .detail = platform().describe(missing.error)});
     }
     MeasurementSet& set = reserve_measurement_set();
     read_configuration(set);

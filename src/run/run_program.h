@@ -3,13 +3,16 @@
 
 #include <string_view>
 
+#include "records/platform.h"
+
 namespace velkoran {
 
 // Exit statuses of a run that was not ended by a failure report.
 inline constexpr int NORMAL_END = 0;
 inline constexpr int CONFIGURATION_REJECTED = 1;
 
-[[noreturn]] void run_program();
+// The whole run, on the operating system that `system` stands for.
+[[noreturn]] void run_program(Platform& system);
 [[noreturn]] void finish_run();
 [[noreturn]] void reject_configuration(std::string_view message);
 [[noreturn]] void stop_run(int status);

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
-#include "testing/private_mounts.h"
-#include "testing/scratch_directory.h"
+#include "support/private_mounts.h"
+#include "support/scratch_directory.h"
 
 namespace velkoran {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "records/text_unit.h"
 #include "store/units.h"
-#include "testing/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace velkoran {
 namespace {

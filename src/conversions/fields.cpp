@@ -1,4 +1,4 @@
-#include "records/fields.h"
+#include "conversions/fields.h"
 
 #include <algorithm>
 #include <array>
@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <utility>
 
-#include "records/characters.h"
-#include "records/exact_decimal.h"
-#include "records/layout.h"
+#include "conversions/characters.h"
+#include "conversions/exact_decimal.h"
 
 namespace velkoran {
 namespace {
@@ -135,17 +135,23 @@ void finish_field(std::span<char> out, char* next) {
     fill_blanks(out.data(), next);
 }
 
-// An Fw.d field from the text of the rounded value, [-]digits.decimals,
-// which lies in writable memory. The 0 before the point is the first thing
+// Whether an Fw.d field of a value below 1 writes the 0 before its point,
+// with `room` columns left in front of the point. The 0 is the first thing
 // a narrow field gives up, but only for a digit after the point: a field
 // needs one digit at least.
+constexpr bool writes_zero_before_point(int decimals, std::ptrdiff_t room, bool negative) {
+    return decimals == 0 || room > static_cast<std::ptrdiff_t>(negative);
+}
+
+// An Fw.d field from the text of the rounded value, [-]digits.decimals,
+// which lies in writable memory.
 void write_fixed_text(char* first, char* last, int decimals, std::span<char> out) {
-    if (static_cast<std::size_t>(last - first) > out.size() && decimals > 0) {
-        char* zero = *first == '-' ? first + 1 : first;
-        if (zero[0] == '0' && zero[1] == '.') {
-            *zero = *first;  // a minus sign moves onto the zero; a zero stays
-            ++first;
-        }
+    const bool negative = *first == '-';
+    char* zero = negative ? first + 1 : first;
+    const auto room = static_cast<std::ptrdiff_t>(out.size()) - decimals - 1;
+    if (zero[0] == '0' && zero[1] == '.' && !writes_zero_before_point(decimals, room, negative)) {
+        *zero = *first;  // a minus sign moves onto the zero; a zero stays
+        ++first;
     }
     write_right_justified({first, last}, out);
 }
@@ -158,10 +164,7 @@ constexpr std::uint64_t power_of_ten(int exponent) {
     return power;
 }
 
-// Fields with more decimals are left to the library.
-constexpr int MAX_OWN_DECIMALS = MAX_SCALED_DECIMALS;
-static_assert(MAX_FIXED_DECIMALS == MAX_OWN_DECIMALS);
-static_assert(power_of_ten(MAX_OWN_DECIMALS) <= std::numeric_limits<std::uint32_t>::max());
+static_assert(power_of_ten(MAX_EXACT_DECIMALS) <= std::numeric_limits<std::uint32_t>::max());
 
 // The integer `scaled` with its last `Decimals` digits after the point. A
 // template, so that every division is by a constant and the loops unroll;
@@ -169,7 +172,7 @@ static_assert(power_of_ten(MAX_OWN_DECIMALS) <= std::numeric_limits<std::uint32_
 // can fold each field's width into it too.
 template <int Decimals>
 [[gnu::always_inline]] inline void write_scaled(bool negative, std::uint64_t scaled, std::span<char> out) {
-    static_assert(Decimals <= MAX_OWN_DECIMALS);
+    static_assert(Decimals <= MAX_EXACT_DECIMALS);
     if (out.size() < static_cast<std::size_t>(Decimals) + 1) {
         write_overflow_mark(out);  // not even the point and the decimals fit
         return;
@@ -181,10 +184,7 @@ template <int Decimals>
     char* const first = out.data();
     char* next = put_exactly_digits_before(first + out.size(), fraction, Decimals);
     *--next = '.';
-    // The 0 before the point is the first thing a narrow field gives up, but
-    // only for a digit after the point: a field needs one digit at least.
-    const auto sign_width = static_cast<std::ptrdiff_t>(negative);
-    if (integer_part != 0 || Decimals == 0 || next - first > sign_width) {
+    if (integer_part != 0 || writes_zero_before_point(Decimals, next - first, negative)) {
         next = put_digits_before(next, integer_part, first);
     }
     if (negative) {
@@ -214,6 +214,7 @@ constexpr int MAX_SIGNIFICAND_DIGITS = 19;
 // An `Fw.d` input field, taken apart.
 struct RealField {
     bool negative = false;
+    std::size_t first = 0;  // where the number starts: its sign or first digit
     // The digits of the mantissa as one integer, without its point; only
     // where there are at most MAX_SIGNIFICAND_DIGITS of them (it wraps
     // around beyond, and the library reads the digits instead).
@@ -230,9 +231,14 @@ struct RealField {
     }
 };
 
-// The exponent, which starts at `i` right after the mantissa; empty where
-// it is not a well-formed one.
-std::optional<int> scan_exponent(std::string_view field, std::size_t i) {
+template <class T>
+Parsed<T> failed(FieldFault fault, std::size_t at) {
+    return {.fault = fault, .at = static_cast<std::uint16_t>(at)};
+}
+
+// The exponent, which starts at `i` right after the mantissa.
+Parsed<int> scan_exponent(std::string_view field, std::size_t i) {
+    const std::size_t start = i;
     bool negative = false;
     if (is_exponent_letter(field[i])) {
         ++i;
@@ -248,7 +254,7 @@ std::optional<int> scan_exponent(std::string_view field, std::size_t i) {
         negative = field[i] == '-';
         ++i;
     } else {
-        return std::nullopt;
+        return failed<int>(FieldFault::UnexpectedCharacter, i);
     }
     int magnitude = 0;
     bool has_digits = false;
@@ -258,27 +264,34 @@ std::optional<int> scan_exponent(std::string_view field, std::size_t i) {
             has_digits = true;
             magnitude = std::min(magnitude * 10 + (c - '0'), EXPONENT_LIMIT);
         } else if (c != ' ') {
-            return std::nullopt;
+            return failed<int>(FieldFault::UnexpectedCharacter, i);
         }
     }
     if (!has_digits) {
-        return std::nullopt;
+        return failed<int>(FieldFault::MissingDigits, start);
     }
-    return negative ? -magnitude : magnitude;
+    return {.value = negative ? -magnitude : magnitude};
 }
 
 enum class RealScan { Blank, Number, NoNumber };
 
+struct Scanned {
+    RealScan kind = RealScan::Number;
+    FieldFault fault = FieldFault::None;  // of NoNumber
+    std::size_t at = 0;
+};
+
 // Blanks after the first character that is not a leading space are
 // ignored wherever they stand.
-RealScan scan_real_field(std::string_view field, RealField& f) {
+Scanned scan_real_field(std::string_view field, RealField& f) {
     std::size_t i = 0;
     while (i < field.size() && is_leading_space(field[i])) {
         ++i;
     }
     if (i == field.size()) {
-        return RealScan::Blank;
+        return {.kind = RealScan::Blank};
     }
+    f.first = i;
     if (is_sign(field[i])) {
         f.negative = field[i] == '-';
         ++i;
@@ -307,25 +320,26 @@ RealScan scan_real_field(std::string_view field, RealField& f) {
     f.mantissa_end = i;
     // A sign, a point or an exponent is no number without a digit.
     if (digit_count == 0) {
-        return RealScan::NoNumber;
+        return i < field.size() ? Scanned{RealScan::NoNumber, FieldFault::UnexpectedCharacter, i}
+                                : Scanned{RealScan::NoNumber, FieldFault::MissingDigits, f.first};
     }
     if (i < field.size()) {
-        const auto exponent = scan_exponent(field, i);
-        if (!exponent) {
-            return RealScan::NoNumber;
+        const Parsed<int> exponent = scan_exponent(field, i);
+        if (!exponent.ok()) {
+            return {RealScan::NoNumber, exponent.fault, exponent.at};
         }
-        f.exponent = *exponent;
+        f.exponent = exponent.value;
     }
-    return RealScan::Number;
+    return {};
 }
 
 // The field's number converted by the library from its digits and its
 // decimal exponent. `f` is a copy, so that the common way, which never
 // comes here, can keep it in registers.
-std::optional<double> real_by_library(std::string_view field, RealField f, int exponent) {
+Parsed<double> real_by_library(std::string_view field, RealField f, int exponent) {
     // The sign, each digit of the mantissa (no more than the field's
-    // columns, which are at most RECORD_CAPACITY), 'e' and the exponent.
-    std::array<char, 1 + RECORD_CAPACITY + 1 + std::numeric_limits<int>::digits10 + 2> text;
+    // columns), 'e' and the exponent.
+    std::array<char, 1 + MAX_FIELD_WIDTH + 1 + std::numeric_limits<int>::digits10 + 2> text;
     char* end = text.data();
     if (f.negative) {
         *end++ = '-';
@@ -351,12 +365,12 @@ std::optional<double> real_by_library(std::string_view field, RealField f, int e
         expects(first_significant != std::string_view::npos);
         const auto significant = static_cast<int>(written_digits.size() - first_significant);
         if (exponent + significant - 1 >= 0) {
-            return std::nullopt;
+            return failed<double>(FieldFault::OutOfRange, f.first);
         }
-        return f.negative ? -0.0 : 0.0;
+        return {.value = f.negative ? -0.0 : 0.0};
     }
     expects(result.ec == std::errc{} && result.ptr == end);
-    return value;
+    return {.value = value};
 }
 
 // Where every column is below 128: the digits among them.
@@ -437,15 +451,15 @@ enum class Conversion { OwnWhereExact, LibraryOnly };
 // One function for both ways, so that the scan is compiled into it.
 // Kept out of parse_fixed, which the plain fields leave early: its frame is
 // large, and they need none of it.
-[[gnu::noinline]] std::optional<double> parse_real(std::string_view field, int decimals,
-                                                   Conversion conversion) {
-    expects(field.size() <= RECORD_CAPACITY);
+[[gnu::noinline]] Parsed<double> parse_real(std::string_view field, int decimals, Conversion conversion) {
+    expects(field.size() <= MAX_FIELD_WIDTH);
     RealField f;
-    switch (scan_real_field(field, f)) {
+    const Scanned scanned = scan_real_field(field, f);
+    switch (scanned.kind) {
     case RealScan::Blank:
-        return 0.0;
+        return {.value = 0.0};
     case RealScan::NoNumber:
-        return std::nullopt;
+        return failed<double>(scanned.fault, scanned.at);
     case RealScan::Number:
         break;
     }
@@ -453,7 +467,7 @@ enum class Conversion { OwnWhereExact, LibraryOnly };
     if (conversion == Conversion::OwnWhereExact && f.digit_count <= MAX_SIGNIFICAND_DIGITS) {
         if (const auto exact = exact_decimal_to_real(f.significand, exponent)) {
             // Negated after, so that -0 is the negative zero the library gives.
-            return f.negative ? -*exact : *exact;
+            return {.value = f.negative ? -*exact : *exact};
         }
     }
     return real_by_library(field, f, exponent);
@@ -494,26 +508,8 @@ template void render_fixed<7>(double value, std::span<char> out);
 template void render_fixed<8>(double value, std::span<char> out);
 template void render_fixed<9>(double value, std::span<char> out);
 
-namespace {
-
-using FixedRenderer = void (*)(double, std::span<char>);
-constexpr auto FIXED_RENDERERS = []<int... Decimals>(std::integer_sequence<int, Decimals...>) {
-    return std::array<FixedRenderer, sizeof...(Decimals)>{&render_fixed<Decimals>...};
-}
-(std::make_integer_sequence<int, MAX_OWN_DECIMALS + 1>{});
-
-}  // namespace
-
-void render_fixed(double value, int decimals, std::span<char> out) {
-    if (decimals < 0 || decimals > MAX_OWN_DECIMALS) {
-        render_fixed_by_library(value, decimals, out);
-        return;
-    }
-    FIXED_RENDERERS[static_cast<std::size_t>(decimals)](value, out);
-}
-
 void render_fixed_by_library(double value, int decimals, std::span<char> out) {
-    expects(decimals >= 0 && static_cast<std::size_t>(decimals) <= RECORD_CAPACITY);
+    expects(decimals >= 0 && static_cast<std::size_t>(decimals) <= MAX_FIELD_WIDTH);
     if (!std::isfinite(value)) {
         write_overflow_mark(out);
         return;
@@ -522,7 +518,7 @@ void render_fixed_by_library(double value, int decimals, std::span<char> out) {
     // and the decimals, and for the point that to_chars leaves out when there
     // are no decimals; not zeroed, as only what to_chars writes is read.
     constexpr std::size_t MAX_INTEGER_DIGITS = std::numeric_limits<double>::max_exponent10 + 1;
-    std::array<char, 1 + MAX_INTEGER_DIGITS + 1 + RECORD_CAPACITY + 1> buffer;
+    std::array<char, 1 + MAX_INTEGER_DIGITS + 1 + MAX_FIELD_WIDTH + 1> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value,
                                       std::chars_format::fixed, decimals);
     expects(result.ec == std::errc{});
@@ -548,59 +544,62 @@ void render_text(std::string_view text, std::span<char> out) {
     }
 }
 
-std::optional<std::int64_t> parse_integer(std::string_view field, std::int64_t min, std::int64_t max) {
+Parsed<std::int64_t> parse_integer(std::string_view field, std::int64_t min, std::int64_t max) {
+    expects(field.size() <= MAX_FIELD_WIDTH);
     // Past 2^63 no 64-bit integer is in range: the magnitude stops there.
     constexpr std::uint64_t LIMIT = std::uint64_t{1} << 63;
-    bool blank = true;
+    std::size_t first = field.size();  // where the number starts
     bool negative = false;
     bool has_digits = false;
     std::uint64_t magnitude = 0;
-    for (const char c : field) {
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
         if (c == ' ') {
             continue;
         }
+        const bool blank_so_far = first == field.size();
+        first = std::min(first, i);
         // Unsigned, so that a character below '0' is a large number too.
         if (const auto digit = static_cast<std::uint64_t>(static_cast<unsigned char>(c)) - '0'; digit <= 9) {
             // magnitude * 10 + digit would pass LIMIT: a comparison, no division.
             if (magnitude >= LIMIT / 10 && (magnitude > LIMIT / 10 || digit > LIMIT % 10)) {
-                return std::nullopt;
+                return failed<std::int64_t>(FieldFault::OutOfRange, first);
             }
             magnitude = magnitude * 10 + digit;
             has_digits = true;
-        } else if (is_sign(c) && blank) {
+        } else if (is_sign(c) && blank_so_far) {
             negative = c == '-';
         } else {
-            return std::nullopt;
+            return failed<std::int64_t>(FieldFault::UnexpectedCharacter, i);
         }
-        blank = false;
     }
-    if (blank) {
-        return 0;
+    if (first == field.size()) {
+        return {.value = 0};
     }
     if (!has_digits) {
-        return std::nullopt;  // a sign alone is no number
+        return failed<std::int64_t>(FieldFault::MissingDigits, first);  // a sign alone is no number
     }
     if (!negative && magnitude == LIMIT) {
-        return std::nullopt;
+        return failed<std::int64_t>(FieldFault::OutOfRange, first);
     }
     // Two's complement wraps 2^63 to the most negative value, as it must.
     const auto value = static_cast<std::int64_t>(negative ? std::uint64_t{0} - magnitude : magnitude);
     if (value < min || value > max) {
-        return std::nullopt;
+        return failed<std::int64_t>(FieldFault::OutOfRange, first);
     }
-    return value;
+    return {.value = value};
 }
 
-std::optional<double> parse_fixed(std::string_view field, int decimals) {
+Parsed<double> parse_fixed(std::string_view field, int decimals) {
     if (field.size() == sizeof(std::uint64_t)) {
         if (const auto plain = eight_plain_columns(field, decimals)) {
-            return plain;
+            return {.value = *plain};
         }
     }
     return parse_real(field, decimals, Conversion::OwnWhereExact);
 }
 
-std::optional<double> parse_fixed_by_library(std::string_view field, int decimals) {
+Parsed<double> parse_fixed_by_library(std::string_view field, int decimals) {
     return parse_real(field, decimals, Conversion::LibraryOnly);
 }
 

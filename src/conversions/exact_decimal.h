@@ -13,11 +13,12 @@
 
 namespace velkoran {
 
-// As many as any layout has, and the most whose 10^d fits 32 bits.
-inline constexpr int MAX_SCALED_DECIMALS = 9;
+// The most decimals that the exact conversions write: as many as any
+// layout has, and the most whose 10^d fits 32 bits.
+inline constexpr int MAX_EXACT_DECIMALS = 9;
 
-inline constexpr std::array<std::uint64_t, MAX_SCALED_DECIMALS + 1> POWERS_OF_FIVE = [] {
-    std::array<std::uint64_t, MAX_SCALED_DECIMALS + 1> powers{};
+inline constexpr std::array<std::uint64_t, MAX_EXACT_DECIMALS + 1> POWERS_OF_FIVE = [] {
+    std::array<std::uint64_t, MAX_EXACT_DECIMALS + 1> powers{};
     std::uint64_t power = 1;
     for (std::uint64_t& p : powers) {
         p = power;
@@ -53,9 +54,9 @@ inline std::optional<std::uint64_t> scaled_to_integer(double value, int decimals
 #if defined(__SIZEOF_INT128__)
     // __extension__: the type is no part of ISO C++, which -Wpedantic notes.
     __extension__ typedef unsigned __int128 Wide;
-    constexpr int PRODUCT_BITS = 53 + std::bit_width(POWERS_OF_FIVE[MAX_SCALED_DECIMALS]);
+    constexpr int PRODUCT_BITS = 53 + std::bit_width(POWERS_OF_FIVE[MAX_EXACT_DECIMALS]);
     static_assert(PRODUCT_BITS < 128);
-    if (decimals < 0 || decimals > MAX_SCALED_DECIMALS) {
+    if (decimals < 0 || decimals > MAX_EXACT_DECIMALS) {
         return std::nullopt;
     }
     const auto bits = std::bit_cast<std::uint64_t>(value);

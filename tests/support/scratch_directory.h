@@ -1,4 +1,5 @@
-// A fresh working directory for one test, removed afterwards.
+// A fresh working directory for one test, removed afterwards, on the
+// operating system's files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "records/platform_posix.h"
 #include "records/unit_table.h"
 
 namespace velkoran::test_support {
@@ -16,6 +18,7 @@ namespace velkoran::test_support {
 class ScratchDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
+        connect_platform(system_);
         previous_ = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "velkoran-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -50,6 +53,7 @@ protected:
     }
 
     std::filesystem::path path_;
+    PosixPlatform system_;
 
 private:
     std::filesystem::path previous_;

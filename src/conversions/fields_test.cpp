@@ -1,4 +1,4 @@
-#include "records/fields.h"
+#include "conversions/fields.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "records/layout.h"
+#include "support/fields.h"
 
 namespace velkoran {
 namespace {
+
+using test_support::render_fixed_with;
+using test_support::value_of;
 
 std::string integer_field(std::int64_t value, std::size_t width) {
     std::string out(width, '?');
@@ -30,8 +33,10 @@ struct RealWay {
     std::optional<double> (*parse)(std::string_view, int);
 };
 constexpr std::array<RealWay, 2> REAL_WAYS{{
-    {"own", render_fixed, parse_fixed},
-    {"library", render_fixed_by_library, parse_fixed_by_library},
+    {"own", render_fixed_with,
+     [](std::string_view field, int decimals) { return value_of(parse_fixed(field, decimals)); }},
+    {"library", render_fixed_by_library,
+     [](std::string_view field, int decimals) { return value_of(parse_fixed_by_library(field, decimals)); }},
 }};
 
 std::string fixed_field(const RealWay& way, double value, std::size_t width, int decimals) {
@@ -138,7 +143,7 @@ TEST(OutputFields, Fixed) {
 // room to spare: a point also after no decimals, and no minus sign on a
 // value that rounds to zero.
 std::string to_chars_field(double value, int decimals) {
-    std::string text(400 + RECORD_CAPACITY, '\0');
+    std::string text(400 + MAX_FIELD_WIDTH, '\0');
     const auto result =
         std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
     text.resize(static_cast<std::size_t>(result.ptr - text.data()));
@@ -219,7 +224,7 @@ TEST(OutputFields, FixedAsTheLibraryWritesIt) {
             if (std::isfinite(value)) {
                 const std::string expected = to_chars_field(value, decimals);
                 std::string field(expected.size(), '?');
-                render_fixed(value, decimals, field);
+                render_fixed_with(value, decimals, field);
                 ASSERT_EQ(field, expected) << value << " with " << decimals << " decimals";
             }
             for (std::size_t width = 1; width <= 12; ++width) {
@@ -231,10 +236,10 @@ TEST(OutputFields, FixedAsTheLibraryWritesIt) {
     }
     // The largest text the library way is ever asked for.
     for (const double value : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {
-        const auto decimals = static_cast<int>(RECORD_CAPACITY);
+        const auto decimals = static_cast<int>(MAX_FIELD_WIDTH);
         const std::string expected = to_chars_field(value, decimals);
         std::string field(expected.size(), '?');
-        render_fixed(value, decimals, field);
+        render_fixed_with(value, decimals, field);
         EXPECT_EQ(field, expected);
     }
 }
@@ -253,9 +258,10 @@ TEST(OutputFields, Text) {
 // No layout gives these; a call that does is a fault of the program.
 TEST(FieldsDeathTest, BrokenContractsStopTheProgram) {
     std::string out(8, '?');
-    EXPECT_DEATH(render_fixed(1.0, -1, out), "");
-    EXPECT_DEATH(render_fixed(1.0, static_cast<int>(RECORD_CAPACITY) + 1, out), "");
-    EXPECT_DEATH(parse_fixed(std::string(RECORD_CAPACITY + 1, '1'), 0), "");
+    EXPECT_DEATH(render_fixed_by_library(1.0, -1, out), "");
+    EXPECT_DEATH(render_fixed_by_library(1.0, static_cast<int>(MAX_FIELD_WIDTH) + 1, out), "");
+    EXPECT_DEATH(parse_fixed(std::string(MAX_FIELD_WIDTH + 1, '1'), 0), "");
+    EXPECT_DEATH(parse_integer(std::string(MAX_FIELD_WIDTH + 1, '1'), 0, 1), "");
 }
 
 TEST(InputFields, Integer) {
@@ -276,8 +282,8 @@ TEST(InputFields, Integer) {
         {"000000000000000000000000012", 12},
     };
     for (const Case& c : accepted) {
-        EXPECT_EQ(parse_integer(c.field, std::numeric_limits<std::int32_t>::min(),
-                                std::numeric_limits<std::int32_t>::max()),
+        EXPECT_EQ(value_of(parse_integer(c.field, std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max())),
                   c.value)
             << '|' << c.field << '|';
     }
@@ -285,13 +291,14 @@ TEST(InputFields, Integer) {
                               "-",     " + ", "- ", ".",   "+-1", "2147483648", "-2147483649"};
     for (const char* field : rejected) {
         EXPECT_FALSE(parse_integer(field, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max()))
+                                   std::numeric_limits<std::int32_t>::max())
+                         .ok())
             << '|' << field << '|';
     }
 
     const auto int64 = [](std::string_view field) {
-        return parse_integer(field, std::numeric_limits<std::int64_t>::min(),
-                             std::numeric_limits<std::int64_t>::max());
+        return value_of(parse_integer(field, std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max()));
     };
     EXPECT_EQ(int64("9223372036854775807"), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(int64("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
@@ -345,9 +352,53 @@ TEST(InputFields, Fixed) {
         const char* rejected[] = {"  0.34x", "1.2.3", "1\t.5", "Infinity", "NaN",    "1E999", "1E",  "E5",
                                   ".",       "-",     "+",     " + ",      "- ",     "-.",    "+.",  " . ",
                                   "1.5E+",   "1.5E",  "1.5+",  "1.5-",     "1D",     "1d-",   ".E5", "-E5",
-                                  "+-5.",    "-+5.",  "--5.",  "5.-",      "1.5E2.", "1E2E3", "1,5"};
+                                  "+-5.",    "-+5.",  "--5.",  "5.-",      "1.5E2.", "1E2E3"};
         for (const char* field : rejected) {
             EXPECT_FALSE(way.parse(field, 4)) << way.name << ": |" << field << '|';
+        }
+    }
+}
+
+// A field that holds no number says why, and where: the character that
+// is wrong, the sign, point or exponent letter that lacks its digits, or
+// the start of a number out of range.
+TEST(InputFields, WhyAndWhereAFieldHoldsNoNumber) {
+    struct Case {
+        const char* field;
+        FieldFault fault;
+        std::uint16_t at;
+    };
+    const Case integers[] = {
+        {"  1.5", FieldFault::UnexpectedCharacter, 3},
+        {"1a", FieldFault::UnexpectedCharacter, 1},
+        {"\t1", FieldFault::UnexpectedCharacter, 0},
+        {" --1", FieldFault::UnexpectedCharacter, 2},
+        {"1-", FieldFault::UnexpectedCharacter, 1},
+        {" + ", FieldFault::MissingDigits, 1},
+        {"2147483648", FieldFault::OutOfRange, 0},
+        {" -2147483649", FieldFault::OutOfRange, 1},
+        {"  99999999999999999999999", FieldFault::OutOfRange, 2},
+    };
+    for (const Case& c : integers) {
+        const Parsed<std::int64_t> parsed = parse_integer(c.field, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(parsed.fault, c.fault) << '|' << c.field << '|';
+        EXPECT_EQ(parsed.at, c.at) << '|' << c.field << '|';
+    }
+    const Case reals[] = {
+        {"  0.34x", FieldFault::UnexpectedCharacter, 6}, {"1.2.3", FieldFault::UnexpectedCharacter, 3},
+        {"1\t.5", FieldFault::UnexpectedCharacter, 1},   {"1,5", FieldFault::UnexpectedCharacter, 1},
+        {"E5", FieldFault::UnexpectedCharacter, 0},      {" +-5.", FieldFault::UnexpectedCharacter, 2},
+        {"1E2E3", FieldFault::UnexpectedCharacter, 3},   {"Infinity", FieldFault::UnexpectedCharacter, 0},
+        {" . ", FieldFault::MissingDigits, 1},           {"-", FieldFault::MissingDigits, 0},
+        {"1.5E+", FieldFault::MissingDigits, 3},         {"1.5+ ", FieldFault::MissingDigits, 3},
+        {"  1E999", FieldFault::OutOfRange, 2},          {"-1.5d400", FieldFault::OutOfRange, 0},
+    };
+    for (const auto parse : {parse_fixed, parse_fixed_by_library}) {
+        for (const Case& c : reals) {
+            const Parsed<double> parsed = parse(c.field, 4);
+            EXPECT_EQ(parsed.fault, c.fault) << '|' << c.field << '|';
+            EXPECT_EQ(parsed.at, c.at) << '|' << c.field << '|';
         }
     }
 }
@@ -459,8 +510,6 @@ TEST(InputFields, FixedAsTheLibraryReadsIt) {
     }
 }
 
-// Blanks inside a number are ignored, so a field with one reads as the
-// same field without it, down to the sign of a zero and the last bit.
 // Every field of eight columns made of these characters, the width that
 // nearly every measurement file has: read by the program as by the library,
 // to the last bit, or refused by both.
@@ -478,8 +527,8 @@ TEST(InputFields, EveryEightColumnFieldOfBlanksSignsPointsAndDigits) {
             rest /= ALPHABET.size();
         }
         const int decimals = static_cast<int>(n % 3) * 2;  // 0, 2 and 4
-        const auto own = parse_fixed(field, decimals);
-        const auto library = parse_fixed_by_library(field, decimals);
+        const auto own = value_of(parse_fixed(field, decimals));
+        const auto library = value_of(parse_fixed_by_library(field, decimals));
         ASSERT_EQ(own.has_value(), library.has_value()) << '|' << field << '|';
         if (own) {
             ASSERT_EQ(std::bit_cast<std::uint64_t>(*own), std::bit_cast<std::uint64_t>(*library))
@@ -488,14 +537,16 @@ TEST(InputFields, EveryEightColumnFieldOfBlanksSignsPointsAndDigits) {
     }
 }
 
+// Blanks inside a number are ignored, so a field with one reads as the
+// same field without it, down to the sign of a zero and the last bit.
 TEST(InputFields, FixedWithBlanksInsideReadsAsWithout) {
     const char* fields[] = {
         "  12.3456", "-0.0000", "0.1", "+7.25", "-1234.5678", "0.30000000000000004", "\t9007199254740993.0"};
     for (const std::string field : fields) {
         std::string spread = field;
         spread.insert(spread.find_first_not_of(" \t") + 1, " ");
-        const auto plain = parse_fixed(field, 4);
-        const auto spaced = parse_fixed(spread, 4);
+        const auto plain = value_of(parse_fixed(field, 4));
+        const auto spaced = value_of(parse_fixed(spread, 4));
         ASSERT_TRUE(plain && spaced) << '|' << field << '|';
         EXPECT_EQ(bits(*plain), bits(*spaced)) << '|' << field << "| and |" << spread << '|';
     }

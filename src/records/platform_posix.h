@@ -1,0 +1,27 @@
+// The platform of POSIX systems (Linux and its kin).
+#pragma once
+
+#include "records/platform.h"
+
+namespace velkoran {
+
+class PosixPlatform final : public Platform {
+public:
+    Platform::OpenedFile open_file(const std::string& name) override;
+    void close_file(Handle handle) override;
+    bool identify(const std::string& name, Platform::FileIdentity& identity) override;
+    bool standard_output_identity(Platform::FileIdentity& identity) override;
+    Platform::Transfer read_some(Handle handle, std::span<char> buffer) override;
+    ErrorCode write_all(Handle handle, std::string_view bytes) override;
+    ErrorCode step_back(Handle handle, std::size_t bytes) override;
+    ErrorCode cut(Handle handle) override;
+    std::string absolute_name(const std::string& name) override;
+    std::string describe(ErrorCode code) override;
+    Handle standard_input() override;
+    Handle standard_output() override;
+    Handle standard_error() override;
+    Platform::MissingStream prepare_process() override;
+    [[noreturn]] void exit_process(std::uint32_t status) override;
+};
+
+}  // namespace velkoran

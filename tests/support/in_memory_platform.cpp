@@ -1,0 +1,210 @@
+#include "support/in_memory_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace velkoran::test_support {
+namespace {
+
+constexpr Platform::Handle STANDARD_INPUT = 0;
+constexpr Platform::Handle STANDARD_OUTPUT = 1;
+constexpr Platform::Handle STANDARD_ERROR = 2;
+
+}  // namespace
+
+InMemoryPlatform::InMemoryPlatform(const Setup& setup)
+    : links_(setup.links),
+      first_created_(setup.first_created),
+      found_kinds_(setup.found_kinds),
+      read_limit_(setup.read_limit),
+      fault_(setup.fault) {
+    for (const auto& [name, bytes] : setup.files) {
+        File& file = files_[name];
+        file.bytes = bytes;
+        file.id = next_id_++;
+        if (const auto kind = setup.kinds.find(name); kind != setup.kinds.end()) {
+            file.kind = kind->second;
+        }
+    }
+    console_input_.bytes = setup.console_input;
+    descriptors_ = {{&console_input_}, {&console_output_}, {&error_output_}};
+}
+
+Outcome InMemoryPlatform::outcome(std::uint32_t status) const {
+    Outcome outcome;
+    outcome.status = status;
+    outcome.console_output = console_output_.bytes;
+    outcome.error_output = error_output_.bytes;
+    outcome.first_created_name = first_created_name_;
+    outcome.fault_struck = fault_struck_;
+    for (const auto& [name, file] : files_) {
+        if (file.device()) {
+            outcome.devices[name] = file.written;
+        } else {
+            outcome.files[name] = file.bytes;
+        }
+        if (file.kind != FileKind::Regular) {
+            outcome.kinds[name] = file.kind;
+        }
+    }
+    return outcome;
+}
+
+// Counts the call; true when it is the one the plan refuses.
+bool InMemoryPlatform::refused(Fault kind, std::size_t& calls) {
+    if (fault_.kind != kind || ++calls != fault_.at) {
+        return false;
+    }
+    fault_struck_ = true;
+    return true;
+}
+
+InMemoryPlatform::Descriptor& InMemoryPlatform::descriptor(Handle handle) {
+    return descriptors_.at(static_cast<std::size_t>(handle));
+}
+
+Platform::FileIdentity InMemoryPlatform::identity_of(const File& file) {
+    return {.volume = 1, .file = file.id, .regular = !file.device()};
+}
+
+// The name of the file that a name designates at this look-up.
+std::string InMemoryPlatform::designated(const std::string& name) {
+    const auto link = links_.find(name);
+    if (link == links_.end() || link->second.empty()) {
+        return name;
+    }
+    std::size_t& turn = link_turns_[name];
+    return link->second[std::min(turn++, link->second.size() - 1)];
+}
+
+// The file an open found missing: created, or there all along as its kind
+// says.
+InMemoryPlatform::File& InMemoryPlatform::found_missing(const std::string& name) {
+    const FileKind kind = found_ < found_kinds_.size() ? found_kinds_[found_] : FileKind::Regular;
+    const bool first = found_++ == 0;
+    File& file = files_[name];
+    file.id = next_id_++;
+    file.kind = kind;
+    if (first) {
+        first_created_name_ = name;
+        file.bytes = first_created_;
+    } else if (kind == FileKind::ReadOnly) {
+        file.bytes = FOUND_FILE_BYTES;
+    }
+    return file;
+}
+
+Platform::OpenedFile InMemoryPlatform::open_file(const std::string& name) {
+    if (refused(Fault::Open, opens_)) {
+        Platform::OpenedFile refusal;
+        refusal.error = fault_.open_error;
+        refusal.code = fault_.code;
+        return refusal;
+    }
+    const std::string file_name = designated(name);
+    const auto entry = files_.find(file_name);
+    File& file = entry != files_.end() ? entry->second : found_missing(file_name);
+    descriptors_.push_back({.file = &file, .read_only = file.read_only()});
+    return {.handle = static_cast<Handle>(descriptors_.size() - 1),
+            .read_only = file.read_only(),
+            .identity = identity_of(file)};
+}
+
+void InMemoryPlatform::close_file(Handle handle) { descriptor(handle).file = nullptr; }
+
+bool InMemoryPlatform::identify(const std::string& name, Platform::FileIdentity& identity) {
+    const auto entry = files_.find(designated(name));
+    if (entry == files_.end()) {
+        return false;
+    }
+    identity = identity_of(entry->second);
+    return true;
+}
+
+// The console is no file that a unit could open.
+bool InMemoryPlatform::standard_output_identity(Platform::FileIdentity& /*identity*/) { return false; }
+
+Platform::Transfer InMemoryPlatform::read_some(Handle handle, std::span<char> buffer) {
+    if (refused(Fault::Read, reads_)) {
+        return {.error = EIO};
+    }
+    Descriptor& d = descriptor(handle);
+    File& file = *d.file;
+    // A device has no position: every unit that reads it takes what comes next.
+    const std::size_t position = file.device() ? 0 : d.position;
+    std::size_t count = std::min(buffer.size(), file.bytes.size() - std::min(position, file.bytes.size()));
+    if (read_limit_ > 0) {
+        count = std::min(count, read_limit_);
+    }
+    if (count == 0) {
+        return {};
+    }
+    std::copy_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(position), count, buffer.begin());
+    if (file.device()) {
+        file.bytes.erase(0, count);
+    } else {
+        d.position += count;
+    }
+    return {.bytes = count};
+}
+
+Platform::ErrorCode InMemoryPlatform::write_all(Handle handle, std::string_view bytes) {
+    if (handle != STANDARD_ERROR && refused(Fault::Write, writes_)) {
+        return ENOSPC;
+    }
+    Descriptor& d = descriptor(handle);
+    if (d.read_only) {
+        return EBADF;
+    }
+    if (d.file->device()) {
+        d.file->written += bytes;
+        return 0;
+    }
+    std::string& file = d.file->bytes;
+    if (file.size() < d.position + bytes.size()) {
+        file.resize(d.position + bytes.size());
+    }
+    file.replace(d.position, bytes.size(), bytes);
+    d.position += bytes.size();
+    return 0;
+}
+
+Platform::ErrorCode InMemoryPlatform::step_back(Handle handle, std::size_t bytes) {
+    Descriptor& d = descriptor(handle);
+    if (d.file->device()) {
+        return ESPIPE;
+    }
+    if (bytes > d.position) {
+        return EINVAL;
+    }
+    d.position -= bytes;
+    return 0;
+}
+
+Platform::ErrorCode InMemoryPlatform::cut(Handle handle) {
+    Descriptor& d = descriptor(handle);
+    if (d.file->device() || d.read_only) {
+        return EINVAL;
+    }
+    d.file->bytes.resize(std::min(d.position, d.file->bytes.size()));
+    return 0;
+}
+
+std::string InMemoryPlatform::absolute_name(const std::string& name) {
+    return name.starts_with('/') ? name : "/scratch/" + name;
+}
+
+std::string InMemoryPlatform::describe(ErrorCode code) { return std::strerror(code); }
+
+Platform::Handle InMemoryPlatform::standard_input() { return STANDARD_INPUT; }
+Platform::Handle InMemoryPlatform::standard_output() { return STANDARD_OUTPUT; }
+Platform::Handle InMemoryPlatform::standard_error() { return STANDARD_ERROR; }
+
+Platform::MissingStream InMemoryPlatform::prepare_process() { return {}; }
+
+void InMemoryPlatform::exit_process(std::uint32_t status) { throw ProcessEnded{status & 0xFFU}; }
+
+}  // namespace velkoran::test_support
