@@ -36,8 +36,9 @@ void require(bool holds) {
     }
 }
 
-// The records as the reader must make them: lines end at LF, one CR before
-// it is dropped, a Ctrl-Z line ends the file, and no layout looks past
+// The records as the reader must make them: lines end at LF, one CR right
+// before an LF is dropped (a CR at the very end stays), a Ctrl-Z line ends
+// the file, and no layout looks past
 // RECORD_CAPACITY columns.
 std::vector<std::string> expected_records(std::string_view bytes) {
     std::vector<std::string> records;
@@ -45,7 +46,7 @@ std::vector<std::string> expected_records(std::string_view bytes) {
         const std::size_t end = bytes.find('\n');
         std::string_view line = bytes.substr(0, end);
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        if (line.ends_with('\r')) {
+        if (end != std::string_view::npos && line.ends_with('\r')) {
             line.remove_suffix(1);
         }
         if (line == "\x1a") {

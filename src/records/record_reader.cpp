@@ -26,6 +26,7 @@ RecordReader::Result RecordReader::next(Platform& system, Platform::Handle handl
     record_size_ = 0;
     std::size_t length = 0;  // of the whole line, however much of it is kept
     char last = '\0';
+    bool ended_by_line_feed = false;
     for (;;) {
         if (begin_ == end_) {
             const Platform::Transfer transfer = system.read_some(handle, {ahead_.data(), chunk_});
@@ -58,10 +59,13 @@ RecordReader::Result RecordReader::next(Platform& system, Platform::Handle handl
         }
         begin_ += line_feed != nullptr ? count + 1 : count;
         if (line_feed != nullptr) {
+            ended_by_line_feed = true;
             break;
         }
     }
-    const std::size_t true_length = last == '\r' ? length - 1 : length;
+    // Only the CR of a CR LF is no part of the line: one at the very end of
+    // the input stays.
+    const std::size_t true_length = ended_by_line_feed && last == '\r' ? length - 1 : length;
     record_size_ = std::min(record_size_, true_length);
     if (true_length == 1 && record_data_[0] == END_OF_FILE_MARK) {
         return {.status = Status::EndOfFile};

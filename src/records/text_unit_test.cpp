@@ -124,6 +124,30 @@ TEST_F(TextUnitTest, RecordsEndAtLfWithOneCrBeforeItDropped) {
     }
 }
 
+// Only a CR right before an LF belongs to the line end: one at the very end
+// of the input is part of the last line, of a file and of the console.
+TEST_F(TextUnitTest, CrAtTheVeryEndIsPartOfTheLastLine) {
+    write_file("config.txt", "line\r\n8,12,3\r");
+    open_unit(2, "config.txt");
+    Text<80> line{};
+    read_formatted<"(A80)">(2, line);
+    EXPECT_EQ(line, line_of("line"));
+    std::int32_t a = 0, b = 0, c = 0;
+    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(2, a, b, c); }),
+              "velkoran: line 2, columns 6-7: \"3\\x0d\"\n");
+
+    // Ctrl-Z and a CR at the end of the console input is a line, not its end.
+    write_file("typed.txt", "\x1a\r");
+    EXPECT_EXIT(
+        {
+            ::dup2(::open("typed.txt", O_RDONLY), STDIN_FILENO);
+            Text<1> answer{};
+            read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
+            ::_exit(answer[0] == '\x1a' ? 0 : 1);
+        },
+        ExitedWithCode(0), "^$");
+}
+
 TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {
     const std::string long_line = std::string(80, 'a') + std::string(1 << 20, 'b');
     write_file("lines.txt", long_line + "\nnext\n");
