@@ -12,15 +12,15 @@ namespace {
 void read_header(MeasurementSet& set, int k) {
     MeasurementHeader& h = set.header(k);
     std::int32_t altitude = 0;
-    read_formatted<"(////, I4, 2X, A19, 2X, A8, 2X, F10.6, 2X, F11.6, 2X, I4)">(
-        MEASUREMENT_UNIT, h.sample_number, h.date_time, h.clock_time, h.position_a, h.longitude, altitude);
+    read_formatted<HEADER_READ>(MEASUREMENT_UNIT, h.sample_number, h.date_time, h.clock_time, h.position_a,
+                                h.longitude, altitude);
     h.altitude = altitude;
 }
 
 void read_wavelength_record(MeasurementSet& set, int k, int j) {
     WavelengthRecord& r = set.value(k, j);
-    read_formatted<"(F8.4, 4X, F8.4, 2X, 2F8.4, I4)">(MEASUREMENT_UNIT, set.wavelength(j), r.c_value,
-                                                      r.m_value, r.e_value, r.in_value);
+    read_formatted<WAVELENGTH_READ>(MEASUREMENT_UNIT, set.wavelength(j), r.c_value, r.m_value, r.e_value,
+                                    r.in_value);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void read_measurements(MeasurementSet& set) {
     for (int k = 1; k <= set.measurement_count; ++k) {
         read_header(set, k);
         echo_header(set, k);
-        read_formatted<"(//, A80, /)">(MEASUREMENT_UNIT, set.column_header_line);
+        read_formatted<COLUMN_HEADER_READ>(MEASUREMENT_UNIT, set.column_header_line);
         echo_column_header_line(set);
         for (int j = 1; j <= set.wavelength_count; ++j) {
             read_wavelength_record(set, k, j);

@@ -10,6 +10,7 @@
 #include "records/unit_table.h"
 #include "run/run_program.h"
 #include "support/in_memory_platform.h"
+#include "support/measurement_files.h"
 
 namespace velkoran {
 namespace {
@@ -41,12 +42,8 @@ TEST(TextUnitInMemory, NameChangedBetweenItsLookUpAndItsOpenReachesNoHeldFile) {
 // measurement file that the first file found missing holds.
 test_support::Setup one_measurement(const std::string& me_table, const std::string& cin_table) {
     test_support::Setup setup;
-    setup.files["Velkoran.cfg"] = "\nmeas.txt\n" + me_table + "\n" + cin_table + "\n 1  1 1\n";
-    setup.first_created =
-        "scan\nsite\noperator\n----\n"
-        " 101  2026-07-14 07:30:00  09:30:00   47.376888     8.541694   556\n"
-        "\nChannel data\n  lambda     c-val    m-val   e-val    in\n----\n"
-        "  0.3400      0.5522    3.8637  0.1321   1\n";
+    setup.files["Velkoran.cfg"] = test_support::configuration("meas.txt", me_table, cin_table, 1, 1);
+    setup.first_created = test_support::measurement_block(1);
     setup.console_input = "\n";
     return setup;
 }

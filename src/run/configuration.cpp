@@ -9,12 +9,12 @@ namespace velkoran {
 
 void read_configuration(MeasurementSet& set) {
     open_unit(CONFIGURATION_UNIT, CONFIGURATION_FILE_NAME);
-    read_formatted<"(A80)">(CONFIGURATION_UNIT, set.path_prefix);
-    read_formatted<"(A80)">(CONFIGURATION_UNIT, set.measurement_file_name);
-    read_formatted<"(A80)">(CONFIGURATION_UNIT, set.me_table_file_name);
-    read_formatted<"(A80)">(CONFIGURATION_UNIT, set.cin_table_file_name);
-    read_formatted<"(I2, I3, I2)">(CONFIGURATION_UNIT, set.wavelength_count, set.measurement_count,
-                                   set.title_index);
+    read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.path_prefix);
+    read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.measurement_file_name);
+    read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.me_table_file_name);
+    read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.cin_table_file_name);
+    read_formatted<COUNTS_READ>(CONFIGURATION_UNIT, set.wavelength_count, set.measurement_count,
+                                set.title_index);
 
     if (set.wavelength_count < 1 || set.wavelength_count > MAX_WAVELENGTHS) {
         reject_configuration("Number of wavelengths is out of range 1-16 !");

@@ -2,11 +2,17 @@
 
 #include <string_view>
 
+#include "records/layout.h"
 #include "store/measurement_set.h"
 
 namespace velkoran {
 
 inline constexpr std::string_view CONFIGURATION_FILE_NAME = "Velkoran.cfg";
+
+// Lines 1 to 4 of the file, each a name or the prefix, and line 5, the
+// three counts. A run reads with them, and so does the check of a file.
+inline constexpr LayoutText NAME_LINE_READ = "(A80)";
+inline constexpr LayoutText COUNTS_READ = "(I2, I3, I2)";
 
 // Reads the five lines of the configuration file into the set and returns
 // when the three counts are in range; otherwise the run ends with a message.

@@ -6,10 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "support/measurement_files.h"
 #include "support/scratch_directory.h"
 
 namespace velkoran {
@@ -18,26 +17,21 @@ namespace {
 constexpr long ALLOWED_GROWTH_KIB = 4 * 1024;
 constexpr off_t SKIPPED_LINE_BYTES = 200'000'000;
 
-constexpr const char* HEADER_LINE = " 101  2026-07-14 07:30:00  09:30:00   47.376888     8.541694   556\n";
-constexpr const char* COLUMN_HEADER_LINE = "  lambda     c-val    m-val   e-val    in\n";
-constexpr const char* WAVELENGTH_LINE = "  0.3400      0.5522    3.8637  0.1321   1\n";
-
 class PeakMemoryTest : public test_support::ScratchDirectory {
 protected:
     // Writes the configuration for `wavelengths` and `measurements` and
     // opens an empty measurement file.
     static int start_run_files(int wavelengths, int measurements) {
-        char counts[16];
-        std::snprintf(counts, sizeof counts, "%2d%3d 1", wavelengths, measurements);
-        write_file("Velkoran.cfg", std::string("\nscans.txt\nme.csv\ncin.csv\n") + counts + "\n");
+        write_file("Velkoran.cfg",
+                   test_support::configuration("scans.txt", "me.csv", "cin.csv", wavelengths, measurements));
         return ::open("scans.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
 
     // Appends one block whose free-text lines each end after `skipped` bytes
     // (zeros that the file system need not store).
     static void write_block(int fd, int wavelengths, off_t skipped) {
-        const auto line = [fd](const char* text) {
-            ASSERT_EQ(::write(fd, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+        const auto line = [fd](std::string_view text) {
+            ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         };
         const auto free_text = [&] {
             ASSERT_GE(::lseek(fd, skipped, SEEK_CUR), 0);
@@ -46,13 +40,13 @@ protected:
         for (int i = 0; i < 4; ++i) {
             free_text();
         }
-        line(HEADER_LINE);
+        line(test_support::HEADER_RECORD);
         free_text();
         free_text();
-        line(COLUMN_HEADER_LINE);
+        line(test_support::COLUMN_HEADER_LINE);
         free_text();
         for (int j = 0; j < wavelengths; ++j) {
-            line(WAVELENGTH_LINE);
+            line(test_support::WAVELENGTH_RECORD);
         }
     }
 

@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "support/measurement_files.h"
 #include "support/private_mounts.h"
 #include "support/scratch_directory.h"
 
@@ -64,30 +64,14 @@ void set_stream(int stream, const char* name, int flags) {
     }
 }
 
-// A block of the measurement file as the instrument writes it.
-std::string measurement_block(int wavelengths) {
-    std::string block = "scan\nsite\noperator\n----\n";
-    block += " 101  2026-07-14 07:30:00  09:30:00   47.376888     8.541694   556\n";
-    block += "\nChannel data\n  lambda     c-val    m-val   e-val    in\n----\n";
-    for (int j = 0; j < wavelengths; ++j) {
-        block += "  0.3400      0.5522    3.8637  0.1321   1\n";
-    }
-    return block;
-}
-
 class RunProgramTest : public test_support::ScratchDirectory {
 protected:
     // The configuration for `measurements` blocks of `wavelengths`, a
     // measurement file that holds `blocks` of them, and RETURN typed.
     static void write_run(int wavelengths, int measurements, int blocks) {
-        char counts[16];
-        std::snprintf(counts, sizeof counts, "%2d%3d 1", wavelengths, measurements);
-        write_file("Velkoran.cfg", std::string("\nmeas.txt\nme.csv\ncin.csv\n") + counts + "\n");
-        std::string file;
-        for (int k = 0; k < blocks; ++k) {
-            file += measurement_block(wavelengths);
-        }
-        write_file("meas.txt", file);
+        write_file("Velkoran.cfg",
+                   test_support::configuration("meas.txt", "me.csv", "cin.csv", wavelengths, measurements));
+        write_file("meas.txt", test_support::measurement_file(wavelengths, blocks));
         write_file("return.txt", "\n");
     }
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "tables/labels.h"
 #include "tables/lockstep.h"
 
 namespace velkoran {
@@ -23,8 +22,6 @@ constexpr std::array<void (*)(int k), 3> COLUMN_LABELS{
 };
 
 }  // namespace
-
-int label_width(int k) { return characters_of(k); }
 
 void write_tables(const MeasurementSet& set) {
     write_column_header_row(set);

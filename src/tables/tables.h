@@ -27,7 +27,14 @@ void write_column_header_row(const MeasurementSet& set);
 void write_title_row(const MeasurementSet& set);
 void write_wavelength_rows(const MeasurementSet& set);
 
-// The digits of a measurement number k (1 to 500): 1, 2 or 3.
-int label_width(int k);
+// The columns a number takes written in full, its minus sign included: the
+// width of a measurement's labels, 1, 2 or 3 for k = 1 to 500.
+constexpr int label_width(std::int32_t number) {
+    int columns = number < 0 ? 2 : 1;
+    for (std::int32_t rest = number / 10; rest != 0; rest /= 10) {
+        ++columns;
+    }
+    return columns;
+}
 
 }  // namespace velkoran

@@ -188,9 +188,21 @@ TEST_F(TablesTest, SixteenWavelengthsMakeEighteenLines) {
     EXPECT_EQ(cin.back(), "  16 , 0.0000 , 0.0000 , 0 , 0.0000 , 0");
 }
 
-TEST(LabelWidth, DigitsOfTheMeasurementNumber) {
-    for (const auto& [k, width] : {std::pair{1, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {500, 3}}) {
-        EXPECT_EQ(label_width(k), width) << k;
+// The digits of a measurement number, and of a sample number the minus
+// sign too.
+TEST(LabelWidth, ColumnsOfTheNumberWrittenInFull) {
+    for (const auto& [number, width] : {std::pair{1, 1},
+                                        {9, 1},
+                                        {10, 2},
+                                        {99, 2},
+                                        {100, 3},
+                                        {500, 3},
+                                        {0, 1},
+                                        {-3, 2},
+                                        {-999, 4},
+                                        {1000, 4},
+                                        {-2147483647 - 1, 11}}) {
+        EXPECT_EQ(label_width(number), width) << number;
     }
 }
 

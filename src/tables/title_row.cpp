@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tables/labels.h"
 #include "tables/lockstep.h"
 #include "tables/tables.h"
 
@@ -30,7 +29,7 @@ constexpr std::array<LabelWriter, 4> SAMPLE_LABELS{
 // As wide as the measurement's number, and wider where the sample number
 // would not fit: a label of asterisks would tell the user nothing.
 void write_sample_label(int k, const MeasurementHeader& h) {
-    const int width = std::max(label_width(k), characters_of(h.sample_number));
+    const int width = std::max(label_width(k), label_width(h.sample_number));
     SAMPLE_LABELS[static_cast<std::size_t>(width - 1)](k, h);
 }
 
