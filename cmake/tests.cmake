@@ -7,7 +7,8 @@ file(GLOB_RECURSE VELKORAN_UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/sr
 add_executable(velkoran_tests ${VELKORAN_UNIT_TESTS})
 target_link_libraries(velkoran_tests PRIVATE velkoran_run velkoran_test_support velkoran_warnings
                       GTest::gtest_main)
-target_compile_definitions(velkoran_tests PRIVATE VELKORAN_PROGRAM="$<TARGET_FILE:velkoran>")
+target_compile_definitions(velkoran_tests PRIVATE VELKORAN_PROGRAM="$<TARGET_FILE:velkoran>"
+                           VELKORAN_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
 add_dependencies(velkoran_tests velkoran)
 gtest_discover_tests(velkoran_tests DISCOVERY_TIMEOUT 60)
 
@@ -22,17 +23,6 @@ foreach(case_dir IN LISTS VELKORAN_CASES)
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/run_case.sh $<TARGET_FILE:velkoran> ${case_dir})
     set_tests_properties(case.${case} PROPERTIES SKIP_RETURN_CODE 77)
   endif()
-endforeach()
-
-# Faults injected into whole runs of the example, at every line and every
-# field, each checked against the run without them; corrupting every field
-# takes longest, so it is three tests.
-foreach(group truncated corrupted.letter corrupted.tab corrupted.point)
-  string(REPLACE "." ";" arguments ${group})
-  add_test(NAME fault.${group}
-    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fault_injection.sh $<TARGET_FILE:velkoran>
-            ${PROJECT_SOURCE_DIR}/examples ${arguments})
-  set_tests_properties(fault.${group} PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/format_test.cmake)
