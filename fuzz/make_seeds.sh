@@ -10,32 +10,40 @@
 set -euo pipefail
 cases=$1
 out=$2
+# shellcheck source-path=SCRIPTDIR source=../tests/case_inputs.sh
+source "$(dirname "$0")/../tests/case_inputs.sh"
 rm -rf "$out"
 mkdir -p "$out/records" "$out/fields" "$out/program"
+laid_out=$(mktemp -d)
+trap 'rm -rf "$laid_out"' EXIT
 
-n=0
-while IFS= read -r -d '' file; do
-  n=$((n + 1))
-  # The first byte of a records seed picks the read size; 7 reads it all at once.
-  { printf '\x07'; cat "$file"; } >"$out/records/$n"
-done < <(find "$cases" -path '*/input/*' -type f -print0 | sort -z)
+records=0
+programs=0
+for case_dir in "$cases"/*/; do
+  inputs=$laid_out/$(basename "$case_dir")
+  mkdir "$inputs"
+  lay_out_case_inputs "$case_dir" "$inputs"
+
+  while IFS= read -r -d '' file; do
+    records=$((records + 1))
+    # The first byte of a records seed picks the read size; 7 reads it all at once.
+    { printf '\x07'; cat "$file"; } >"$out/records/$records"
+  done < <(find "$inputs" -type f -print0 | sort -z)
+
+  configuration=$inputs/Velkoran.cfg
+  [[ -f $configuration ]] || continue # a case where it is missing or a folder
+  # The measurement file is line 1 (the prefix) and line 2, without the
+  # blanks around them; a case without one gets an empty file.
+  prefix=$(sed -n '1{s/\r$//;s/ *$//;p}' "$configuration")
+  name=$(sed -n '2{s/\r$//;s/^ *//;s/ *$//;p}' "$configuration")
+  measurements=$inputs/$prefix$name
+  [[ -f $measurements ]] || measurements=/dev/null
+  programs=$((programs + 1))
+  { printf '\0\0'; head -n 5 "$configuration"; cat "$measurements"; } >"$out/program/$programs"
+done
 
 n=0
 while IFS= read -r number; do
   n=$((n + 1))
   printf '%s' "$number" >"$out/fields/$n"
-done < <(find "$cases" -type f -print0 | xargs -0 grep -ahoE -- '-?[0-9]*\.?[0-9]+' | sort -u)
-
-n=0
-for configuration in "$cases"/*/input/Velkoran.cfg; do
-  [[ -f $configuration ]] || continue  # a case where it is a folder
-  input=$(dirname "$configuration")
-  # The measurement file is line 1 (the prefix) and line 2, without the
-  # blanks around them; a case without one gets an empty file.
-  prefix=$(sed -n '1{s/\r$//;s/ *$//;p}' "$configuration")
-  name=$(sed -n '2{s/\r$//;s/^ *//;s/ *$//;p}' "$configuration")
-  measurements=$input/$prefix$name
-  [[ -f $measurements ]] || measurements=/dev/null
-  n=$((n + 1))
-  { printf '\0\0'; head -n 5 "$configuration"; cat "$measurements"; } >"$out/program/$n"
-done
+done < <(find "$cases" "$case_inputs_root" -type f -print0 | xargs -0 grep -ahoE -- '-?[0-9]*\.?[0-9]+' | sort -u)

@@ -4,23 +4,26 @@
 #   run_case.sh PROGRAM CASE_DIR [LAUNCHER ...]
 #
 # A case folder holds:
-#   input/      files laid out in an empty working directory before the run
+#   input/      files laid out in an empty working directory before the run,
+#               over those of the shared input folders its options name
 #   stdin       what the console gets (default: one empty line)
 #   stdout      the console output expected, byte for byte (default: nothing)
 #   stderr      the failure report expected; @DIR@ stands for the working directory
 #   status      the exit status expected (default: 0)
 #   expected/   files expected after the run, byte for byte; every other file
-#               of input/ must be unchanged, and no other file may appear
+#               laid out must be unchanged, and no other file may appear
 #   options     settings, one a line: a key, then its words separated by
 #               blanks (no quoting); empty lines and lines starting with #
 #               are skipped, and any other key fails the case:
+#                 inputs NAME...      lay out these folders of tests/inputs
+#                                     first, in order (case_inputs.sh)
 #                 as_nobody           run the program as user nobody
-#                 read_only FILE...   make these files of input/ read-only first
+#                 read_only FILE...   make these files laid out read-only first
 #                 stdout PATH         send the console output to PATH (an
 #                                     absolute path) instead of comparing it
 #                 needs posix-device  the case names a device under /dev/: as
-#                                     stdout, in a name of input/Velkoran.cfg
-#                                     or as the target of a link in input/
+#                                     stdout, in a name of its Velkoran.cfg
+#                                     or as the target of a link laid out
 #
 # CASE_SYSTEM=windows says PROGRAM is the Windows build, run by LAUNCHER.
 # Its reports name files by Windows paths and give Windows' own words for
@@ -33,12 +36,21 @@ case_dir=$2
 shift 2
 launcher=("$@")
 
+# shellcheck source-path=SCRIPTDIR source=case_inputs.sh
+source "$(dirname "$0")/case_inputs.sh"
+
 # A case folder that cannot be run as it says is an error of the case, not a
 # failure of the program.
 bad_case() {
   echo "BAD CASE: $*"
   exit 2
 }
+
+# The files the case starts with, laid out once; the run gets a copy.
+results=$(mktemp -d)
+trap 'rm -rf "$results" "${work-}"' EXIT
+inputs=$results/inputs
+mkdir "$inputs"
 
 as_nobody=0
 read_only=()
@@ -56,15 +68,18 @@ if [[ -f $case_dir/options ]]; then
     values=("${words[@]:1}")
     where="options line $line_number ($key)"
     case $key in
+    inputs)
+      ((${#values[@]} > 0)) || bad_case "$where needs the names of folders of tests/inputs"
+      for folder in "${values[@]}"; do
+        [[ -d $case_inputs_root/$folder ]] || bad_case "$where: tests/inputs/$folder is no folder"
+      done
+      ;;
     as_nobody)
       ((${#values[@]} == 0)) || bad_case "$where takes no value"
       as_nobody=1
       ;;
     read_only)
       ((${#values[@]} > 0)) || bad_case "$where needs the names of files"
-      for file in "${values[@]}"; do
-        [[ -f $case_dir/input/$file ]] || bad_case "$where: input/$file is no file"
-      done
       read_only+=("${values[@]}")
       ;;
     stdout)
@@ -81,6 +96,10 @@ if [[ -f $case_dir/options ]]; then
     esac
   done <"$case_dir/options"
 fi
+lay_out_case_inputs "$case_dir" "$inputs"
+for file in "${read_only[@]}"; do
+  [[ -f $inputs/$file ]] || bad_case "options: read_only $file is no file laid out"
+done
 
 trim_trailing_blanks() {
   local text=$1
@@ -93,7 +112,7 @@ trim_trailing_blanks() {
 # the target of a link among the inputs.
 names_a_device() {
   [[ $stdout == /dev/* ]] && return 0
-  local configuration=$case_dir/input/Velkoran.cfg
+  local configuration=$inputs/Velkoran.cfg
   if [[ -f $configuration ]]; then
     local lines prefix name joined
     mapfile -t -n 4 lines < <(tr -d '\r' <"$configuration")
@@ -108,7 +127,7 @@ names_a_device() {
   local link
   while IFS= read -r -d '' link; do
     [[ $(readlink "$link") == /dev/* ]] && return 0
-  done < <(find "$case_dir/input" -type l -print0 2>/dev/null)
+  done < <(find "$inputs" -type l -print0)
   return 1
 }
 if ((!needs_device)) && names_a_device; then
@@ -129,10 +148,8 @@ if [[ ${CASE_SYSTEM:-} == windows ]]; then
 fi
 
 work=$(mktemp -d)
-results=$(mktemp -d)
-trap 'rm -rf "$work" "$results"' EXIT
 work=$(cd "$work" && pwd -P)
-[[ -d $case_dir/input ]] && cp -R "$case_dir/input/." "$work/"
+cp -R "$inputs/." "$work/"
 
 run=("${launcher[@]}" "$program")
 if ((as_nobody)); then
@@ -206,8 +223,8 @@ while IFS= read -r -d '' file; do
   name=${file#"$work"/}
   if [[ -f $case_dir/expected/$name ]]; then
     compare "$name" "$case_dir/expected/$name" "$file"
-  elif [[ -f $case_dir/input/$name ]]; then
-    compare "$name (an input, to stay unchanged)" "$case_dir/input/$name" "$file"
+  elif [[ -f $inputs/$name ]]; then
+    compare "$name (an input, to stay unchanged)" "$inputs/$name" "$file"
   else
     fail "$name was created"
   fi
