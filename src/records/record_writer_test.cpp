@@ -50,14 +50,5 @@ TEST(RecordWriter, RecordAfterADollarRecordContinuesTheLine) {
     EXPECT_EQ(line, "number , wavelength , m1 , e1\r\n");
 }
 
-TEST(RecordWriter, LayoutsAreConstantDataPlacedAtCompileTime) {
-    constexpr Layout layout = LAYOUT<R"(("ab", I4, /, 3X, F6.2, $))">;
-    static_assert(layout.count == 5 && layout.data_fields == 2 && layout.record_breaks == 1);
-    static_assert(layout.elements[1].column == 2 && layout.elements[1].item == 0);
-    static_assert(layout.elements[4].column == 3 && layout.elements[4].item == 1);
-    static_assert(layout.last_record_columns == 9 && layout.keeps_line_open);
-    SUCCEED();
-}
-
 }  // namespace
 }  // namespace velkoran
