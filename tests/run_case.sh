@@ -18,7 +18,8 @@
 #                 inputs NAME...      lay out these folders of tests/inputs
 #                                     first, in order (case_inputs.sh)
 #                 as_nobody           run the program as user nobody
-#                 read_only FILE...   make these files laid out read-only first
+#                 read_only FILE...   make these files (or folders) laid out
+#                                     read-only first
 #                 stdout PATH         send the console output to PATH (an
 #                                     absolute path) instead of comparing it
 #                 needs posix-device  the case names a device under /dev/: as
@@ -98,7 +99,7 @@ if [[ -f $case_dir/options ]]; then
 fi
 lay_out_case_inputs "$case_dir" "$inputs"
 for file in "${read_only[@]}"; do
-  [[ -f $inputs/$file ]] || bad_case "options: read_only $file is no file laid out"
+  [[ -e $inputs/$file ]] || bad_case "options: read_only $file is nothing laid out"
 done
 
 trim_trailing_blanks() {

@@ -126,7 +126,7 @@ protected:
                        report_failure(
                            failure,
                            {.number = 1, .name = system.absolute_name(measurement_name_), .detail = {}},
-                           location);
+                           {location});
                    })
             .error_output;
     }

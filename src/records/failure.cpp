@@ -93,14 +93,15 @@ std::string end_of_file_location(std::size_t line) {
     return "line " + std::to_string(line) + " is past the end of the file";
 }
 
-void report_failure(FailureNumber failure, const FailedUnit& unit, std::string_view location) {
+void report_failure(FailureNumber failure, const FailedUnit& unit,
+                    std::initializer_list<std::string_view> after) {
     if (!unit.detail.empty()) {
         write_error_line(std::string(unit.detail));
     }
     write_error_line(severe_line(failure) + ", unit " + std::to_string(unit.number) + ", file " +
                      std::string(unit.name));
-    if (!location.empty()) {
-        write_error_line(std::string(location));
+    for (const std::string_view line : after) {
+        write_error_line(std::string(line));
     }
     end_run(failure);
 }

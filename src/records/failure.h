@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -39,10 +40,11 @@ std::string field_location(std::size_t line, std::size_t first, std::size_t widt
 std::string end_of_file_location(std::size_t line);
 
 // Writes the report to standard error, closes every unit and ends the
-// process with the failure's exit status. `location`, when not empty, is the
-// line after the report: where in the unit's file a read failed.
+// process with the failure's exit status. The lines in `after` follow the
+// report: where in the unit's file a read failed, and what more the user
+// needs to know of it.
 [[noreturn]] void report_failure(FailureNumber failure, const FailedUnit& unit,
-                                 std::string_view location = {});
+                                 std::initializer_list<std::string_view> after = {});
 [[noreturn]] void report_failure(FailureNumber failure);
 
 }  // namespace velkoran

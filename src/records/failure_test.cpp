@@ -41,7 +41,7 @@ TEST_F(FailureReport, EveryNumberEndsTheRunWithAReportOfOneShape) {
 TEST_F(FailureReport, SystemsWordComesBeforeTheReportAndTheLocationAfter) {
     EXPECT_EXIT(report_failure(FailureNumber::InputConversionError,
                                {.number = 1, .name = "/data/run7/meas.txt", .detail = "the system's word"},
-                               field_location(5, 37, 10, std::string(37, ' ') + " 48.1x3456  415")),
+                               {field_location(5, 37, 10, std::string(37, ' ') + " 48.1x3456  415")}),
                 ExitedWithCode(64),
                 "^velkoran: the system's word\n"
                 "velkoran: severe \\(64\\): input conversion error, unit 1, file /data/run7/meas.txt\n"

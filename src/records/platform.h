@@ -41,6 +41,7 @@ public:
     struct OpenedFile {
         Handle handle = -1;
         bool read_only = false;
+        bool created = false;  // missing until this open made it
         FileIdentity identity;
         OpenError error = OpenError::None;
         ErrorCode code = 0;
@@ -58,11 +59,14 @@ public:
         std::string_view stand_in;  // the name of the file that could not be opened
     };
 
-    // Opens a file for reading and writing at its first byte, creating it
-    // empty when it is missing; when reading and writing is refused, for
-    // reading only. The identity is that of the file opened, whatever the
-    // name names by now.
+    // Opens a file for reading and writing at its first byte: an existing
+    // one as it is, never asking to create it, and for reading only where
+    // writing is refused; a missing one created empty, never over a file
+    // that appears in between (that one is opened as it is). The identity
+    // is that of the file opened, whatever the name names by now.
     virtual OpenedFile open_file(const std::string& name) = 0;
+    // Opens an existing file for reading only; a missing one is not found.
+    virtual OpenedFile open_for_reading(const std::string& name) = 0;
     virtual void close_file(Handle handle) = 0;
     // False when no file has that name.
     virtual bool identify(const std::string& name, FileIdentity& identity) = 0;

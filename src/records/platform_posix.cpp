@@ -48,21 +48,20 @@ int open_descriptor(const std::string& name, int flags) {
     return fd;
 }
 
-}  // namespace
-
-Platform::OpenedFile PosixPlatform::open_file(const std::string& name) {
-    OpenedFile opened;
-    int fd = open_descriptor(name, O_RDWR | O_CREAT);
+// An existing file for reading and writing, or for reading only where
+// writing is refused; -1 and errno where there is none or it may not be
+// read either.
+int open_existing(const std::string& name, bool& read_only) {
+    int fd = open_descriptor(name, O_RDWR);
     if (fd < 0 && refuses_writing(errno)) {
-        const int refusal = errno;
         fd = open_descriptor(name, O_RDONLY);
-        opened.read_only = true;
-        // Missing on a read-only file system: its path is there, and the
-        // file system refuses to create the file.
-        if (fd < 0 && errno == ENOENT && refusal == EROFS) {
-            errno = EROFS;
-        }
+        read_only = fd >= 0;
     }
+    return fd;
+}
+
+// The descriptor opened, with its identity; or what the system said.
+Platform::OpenedFile opened_as(int fd, Platform::OpenedFile opened) {
     if (fd < 0) {
         opened.code = errno;
         opened.error = classify(errno);
@@ -79,6 +78,41 @@ Platform::OpenedFile PosixPlatform::open_file(const std::string& name) {
     opened.handle = fd;
     opened.identity = identity_of(info);
     return opened;
+}
+
+}  // namespace
+
+Platform::OpenedFile PosixPlatform::open_file(const std::string& name) {
+    OpenedFile opened;
+    // Asking to create an existing file would be refused where the system
+    // protects files of other users in a shared folder; asking only for a
+    // missing one, and exclusively, tells which of the two this open met.
+    int fd = open_existing(name, opened.read_only);
+    if (fd < 0 && errno == ENOENT) {
+        fd = open_descriptor(name, O_RDWR | O_CREAT | O_EXCL);
+        opened.created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {
+            // It appeared in between, or the name is a link to a missing
+            // file, which only an open that follows the link creates.
+            fd = open_existing(name, opened.read_only);
+            if (fd < 0 && errno == ENOENT) {
+                fd = open_descriptor(name, O_RDWR | O_CREAT);
+                opened.created = fd >= 0;
+            }
+        }
+    }
+    return opened_as(fd, opened);
+}
+
+Platform::OpenedFile PosixPlatform::open_for_reading(const std::string& name) {
+    // Not held up by a named pipe without a writer: that reads as empty.
+    const int fd = open_descriptor(name, O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    OpenedFile opened;
+    opened.read_only = true;
+    return opened_as(fd, opened);
 }
 
 void PosixPlatform::close_file(Handle handle) { ::close(static_cast<int>(handle)); }

@@ -7,11 +7,12 @@ namespace velkoran {
 
 class PosixPlatform final : public Platform {
 public:
-    Platform::OpenedFile open_file(const std::string& name) override;
+    OpenedFile open_file(const std::string& name) override;
+    OpenedFile open_for_reading(const std::string& name) override;
     void close_file(Handle handle) override;
-    bool identify(const std::string& name, Platform::FileIdentity& identity) override;
-    bool standard_output_identity(Platform::FileIdentity& identity) override;
-    Platform::Transfer read_some(Handle handle, std::span<char> buffer) override;
+    bool identify(const std::string& name, FileIdentity& identity) override;
+    bool standard_output_identity(FileIdentity& identity) override;
+    Transfer read_some(Handle handle, std::span<char> buffer) override;
     ErrorCode write_all(Handle handle, std::string_view bytes) override;
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
@@ -20,7 +21,7 @@ public:
     Handle standard_input() override;
     Handle standard_output() override;
     Handle standard_error() override;
-    Platform::MissingStream prepare_process() override;
+    MissingStream prepare_process() override;
     [[noreturn]] void exit_process(std::uint32_t status) override;
 };
 

@@ -86,28 +86,56 @@ std::string_view trim_end(std::string_view text) {
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
-}  // namespace
-
-Platform::OpenedFile WindowsPlatform::open_file(const std::string& name) {
-    const std::wstring wide_name = wide(name);
-    OpenedFile opened;
-    HANDLE handle = create(wide_name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+// An existing file for reading and writing, or for reading only where
+// writing is refused.
+HANDLE open_existing(const std::wstring& name, bool& read_only) {
+    HANDLE handle = create(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        handle = create(wide_name, GENERIC_READ, OPEN_EXISTING);
-        opened.read_only = true;
+        handle = create(name, GENERIC_READ, OPEN_EXISTING);
+        read_only = handle != INVALID_HANDLE_VALUE;
     }
+    return handle;
+}
+
+// The handle opened, with its identity; or what the system said.
+Platform::OpenedFile opened_as(HANDLE handle, const std::wstring& name, Platform::OpenedFile opened) {
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD code = ::GetLastError();
         opened.code = static_cast<Platform::ErrorCode>(code);
         // Windows refuses a directory in the words it uses for a locked file,
         // but no permission is missing: as on POSIX, it is an open failure.
-        opened.error = code == ERROR_ACCESS_DENIED && is_directory(wide_name) ? Platform::OpenError::Other
-                                                                              : classify(code);
+        opened.error =
+            code == ERROR_ACCESS_DENIED && is_directory(name) ? Platform::OpenError::Other : classify(code);
         return opened;
     }
     opened.handle = portable(handle);
     identity_of(handle, opened.identity);
     return opened;
+}
+
+}  // namespace
+
+Platform::OpenedFile WindowsPlatform::open_file(const std::string& name) {
+    const std::wstring wide_name = wide(name);
+    OpenedFile opened;
+    // Only a missing file is created, and exclusively: that tells whether
+    // this open made it.
+    HANDLE handle = open_existing(wide_name, opened.read_only);
+    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+        handle = create(wide_name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+        opened.created = handle != INVALID_HANDLE_VALUE;
+        if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) {
+            handle = open_existing(wide_name, opened.read_only);  // it appeared in between
+        }
+    }
+    return opened_as(handle, wide_name, opened);
+}
+
+Platform::OpenedFile WindowsPlatform::open_for_reading(const std::string& name) {
+    const std::wstring wide_name = wide(name);
+    OpenedFile opened;
+    opened.read_only = true;
+    return opened_as(create(wide_name, GENERIC_READ, OPEN_EXISTING), wide_name, opened);
 }
 
 void WindowsPlatform::close_file(Handle handle) { ::CloseHandle(native(handle)); }

@@ -39,10 +39,13 @@ TextUnit& connected_unit(UnitNumber number) {
 
 // A failed read says where in a file it failed; the console has no lines
 // that anyone could look up.
-[[noreturn]] void fail_in_file(FailureNumber failure, const TextUnit& unit, const std::string& location) {
+[[noreturn]] void fail_in_file(FailureNumber failure, const TextUnit& unit,
+                               std::initializer_list<std::string_view> after) {
     report_failure(failure, {.number = unit.number, .name = unit.name, .detail = {}},
-                   unit.number > 0 ? location : std::string_view());
+                   unit.number > 0 ? after : std::initializer_list<std::string_view>());
 }
+
+constexpr std::string_view CREATED_EMPTY = "the file did not exist before this run, which created it empty";
 
 // ---- open
 
@@ -107,6 +110,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     unit.connected = true;
     unit.handle = opened.handle;
     unit.read_only = opened.read_only;
+    unit.created = opened.created;
     unit.identity = opened.identity;
     unit.cut_pending = opened.identity.regular;
     unit.reader.reset(READ_AHEAD_BYTES);
@@ -116,9 +120,14 @@ std::string_view read_record(UnitNumber unit_number) {
     TextUnit& unit = connected_unit(unit_number);
     const RecordReader::Result result = unit.reader.next(platform(), unit.handle);
     if (result.status == RecordReader::Status::EndOfFile) {
-        // The line the read needed: past the last one, or the Ctrl-Z line.
-        fail_in_file(FailureNumber::EndOfFileDuringRead, unit,
-                     end_of_file_location(unit.reader.records_read() + 1));
+        // The line the read needed: past the last one, or the Ctrl-Z line;
+        // and, for a file this run made, why a name that the user meant to
+        // be there ended so soon.
+        const std::string location = end_of_file_location(unit.reader.records_read() + 1);
+        if (unit.created) {
+            fail_in_file(FailureNumber::EndOfFileDuringRead, unit, {location, CREATED_EMPTY});
+        }
+        fail_in_file(FailureNumber::EndOfFileDuringRead, unit, {location});
     }
     if (result.status == RecordReader::Status::Error) {
         fail_with_error(FailureNumber::ErrorDuringRead, unit, result.error);
@@ -130,8 +139,9 @@ void fail_conversion(UnitNumber unit_number, const FieldFailure& failure) {
     const TextUnit& unit = unit_slot(unit_number);
     // No record is read after the field's, so the reader still holds it.
     const FieldColumns& field = failure.field;
-    fail_in_file(FailureNumber::InputConversionError, unit,
-                 field_location(unit.reader.records_read(), field.first, field.width, unit.reader.record()));
+    fail_in_file(
+        FailureNumber::InputConversionError, unit,
+        {field_location(unit.reader.records_read(), field.first, field.width, unit.reader.record())});
 }
 
 void write_record(UnitNumber unit_number, std::string_view record) {

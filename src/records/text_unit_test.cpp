@@ -378,12 +378,20 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
             open_unit(1, "secret.txt");
         },
         ExitedWithCode(9), "^" + report(9, "permission to access file denied", 1, "secret.txt"));
+    // A missing file in a folder that may not be written is refused access;
+    // a missing folder stays missing.
     EXPECT_EXIT(
         {
             become_nobody();
             open_unit(2, "locked/new.csv");
         },
-        ExitedWithCode(29), "^" + report(29, "file not found", 2, "locked/new.csv"));
+        ExitedWithCode(9), "^" + report(9, "permission to access file denied", 2, "locked/new.csv"));
+    EXPECT_EXIT(
+        {
+            become_nobody();
+            open_unit(2, "locked/missing/new.csv");
+        },
+        ExitedWithCode(29), "^" + report(29, "file not found", 2, "locked/missing/new.csv"));
 }
 
 TEST_F(TextUnitTest, ConsoleFailures) {

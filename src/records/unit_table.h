@@ -20,6 +20,7 @@ struct TextUnit {
     Platform::Handle handle = -1;
     std::string name;  // absolute, as failure reports show it
     bool read_only = false;
+    bool created = false;  // by this run's open, missing before
     bool cut_pending = false;
     Platform::FileIdentity identity;
     RecordReader reader;

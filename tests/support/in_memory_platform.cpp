@@ -106,11 +106,37 @@ Platform::OpenedFile InMemoryPlatform::open_file(const std::string& name) {
     }
     const std::string file_name = designated(name);
     const auto entry = files_.find(file_name);
-    File& file = entry != files_.end() ? entry->second : found_missing(file_name);
-    descriptors_.push_back({.file = &file, .read_only = file.read_only()});
-    return {.handle = static_cast<Handle>(descriptors_.size() - 1),
-            .read_only = file.read_only(),
-            .identity = identity_of(file)};
+    const bool missing = entry == files_.end();
+    File& file = missing ? found_missing(file_name) : entry->second;
+    // A file found missing that is not Regular was there all along.
+    return opened(file, file.read_only(), missing && file.kind == FileKind::Regular);
+}
+
+Platform::OpenedFile InMemoryPlatform::open_for_reading(const std::string& name) {
+    if (refused(Fault::Open, opens_)) {
+        Platform::OpenedFile refusal;
+        refusal.error = fault_.open_error;
+        refusal.code = fault_.code;
+        return refusal;
+    }
+    const auto entry = files_.find(designated(name));
+    if (entry == files_.end()) {
+        OpenedFile missing;
+        missing.error = OpenError::NotFound;
+        missing.code = ENOENT;
+        return missing;
+    }
+    return opened(entry->second, true, false);
+}
+
+Platform::OpenedFile InMemoryPlatform::opened(File& file, bool read_only, bool created) {
+    descriptors_.push_back({.file = &file, .read_only = read_only});
+    OpenedFile opened;
+    opened.handle = static_cast<Handle>(descriptors_.size() - 1);
+    opened.read_only = read_only;
+    opened.created = created;
+    opened.identity = identity_of(file);
+    return opened;
 }
 
 void InMemoryPlatform::close_file(Handle handle) { descriptor(handle).file = nullptr; }

@@ -84,11 +84,12 @@ public:
     // What the run left, once it ended with `status`.
     [[nodiscard]] Outcome outcome(std::uint32_t status) const;
 
-    Platform::OpenedFile open_file(const std::string& name) override;
+    OpenedFile open_file(const std::string& name) override;
+    OpenedFile open_for_reading(const std::string& name) override;
     void close_file(Handle handle) override;
-    bool identify(const std::string& name, Platform::FileIdentity& identity) override;
-    bool standard_output_identity(Platform::FileIdentity& identity) override;
-    Platform::Transfer read_some(Handle handle, std::span<char> buffer) override;
+    bool identify(const std::string& name, FileIdentity& identity) override;
+    bool standard_output_identity(FileIdentity& identity) override;
+    Transfer read_some(Handle handle, std::span<char> buffer) override;
     ErrorCode write_all(Handle handle, std::string_view bytes) override;
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
@@ -97,7 +98,7 @@ public:
     Handle standard_input() override;
     Handle standard_output() override;
     Handle standard_error() override;
-    Platform::MissingStream prepare_process() override;
+    MissingStream prepare_process() override;
     [[noreturn]] void exit_process(std::uint32_t status) override;
 
 private:
@@ -123,6 +124,7 @@ private:
     bool refused(Fault kind, std::size_t& calls);
     Descriptor& descriptor(Handle handle);
     std::string designated(const std::string& name);
+    OpenedFile opened(File& file, bool read_only, bool created);
     File& found_missing(const std::string& name);
     static Platform::FileIdentity identity_of(const File& file);
 
