@@ -2,7 +2,7 @@
 # that sees its own headers and those of the layers below it, and nothing
 # else. What a layer may use is stated once, in its BELOW list:
 #
-#   conversions <- records <- store <- input, tables <- run
+#   conversions <- records <- store <- input, tables <- check <- run
 #
 # Headers: each layer's include folder is a view of src/ that holds links to
 # the folders it may see, so an include of a layer above does not compile.
@@ -97,4 +97,11 @@ velkoran_layer(records
 velkoran_layer(store SOURCES measurement_set.cpp BELOW records)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES tables.cpp title_row.cpp wavelength_rows.cpp BELOW store)
-velkoran_layer(run SOURCES configuration.cpp file_set.cpp run_program.cpp BELOW input tables)
+velkoran_layer(check SOURCES checked_file.cpp checked_read.cpp findings.cpp measurement_check.cpp BELOW input tables)
+velkoran_layer(run SOURCES check.cpp command_line.cpp configuration.cpp file_set.cpp run_program.cpp BELOW check)
+# The version that --version shows is project()'s.
+foreach(target velkoran_run velkoran_run_linked)
+  if(TARGET ${target})
+    target_compile_definitions(${target} PRIVATE VELKORAN_VERSION="${PROJECT_VERSION}")
+  endif()
+endforeach()

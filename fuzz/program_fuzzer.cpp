@@ -223,13 +223,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Setup setup = setup_from(data, size);
     const test_support::FaultPlan planned = setup.fault;
     setup.fault = {};
-    const Outcome full = test_support::run_in_memory(setup, run_program);
+    const Outcome full = test_support::run_in_memory(setup, [](Platform& system) { run_program(system); });
     check_report(full);
     check_inputs_kept(setup, full);
     check_devices_shared(full);
     if (planned.kind != Fault::None) {
         setup.fault = planned;
-        const Outcome refused = test_support::run_in_memory(setup, run_program);
+        const Outcome refused =
+            test_support::run_in_memory(setup, [](Platform& system) { run_program(system); });
         check_report(refused);
         check_inputs_kept(setup, refused);
         check_devices_shared(refused);

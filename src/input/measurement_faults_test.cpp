@@ -106,7 +106,7 @@ protected:
         test_support::Setup setup;
         setup.files = {{"Velkoran.cfg", configuration_}, {measurement_name_, measurements}};
         setup.console_input = "\n";
-        return run_in_memory(setup, run_program);
+        return run_in_memory(setup, [](Platform& system) { run_program(system); });
     }
 
     [[nodiscard]] std::size_t block_lines() const {

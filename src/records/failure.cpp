@@ -37,19 +37,16 @@ std::string_view message_of(FailureNumber failure) {
     return std::ranges::find(MESSAGES, failure, &FailureText::failure)->message;
 }
 
-void write_error_line(std::string line) {
-    line.insert(0, TAG);
-    line += '\n';
-    // Nothing is left to tell a failure of this write to.
-    (void)platform().write_all(platform().standard_error(), line);
-}
-
 std::string severe_line(FailureNumber failure) {
     return "severe (" + std::to_string(static_cast<int>(failure)) + "): " + std::string(message_of(failure));
 }
 
-// The field's bytes between quotes: a backslash starts every escape, so
-// the text reads back unambiguously and nothing but 32 to 126 is written.
+[[noreturn]] void end_run(FailureNumber failure) {
+    end_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
+}
+
+}  // namespace
+
 std::string quoted(std::string_view text) {
     constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
     std::string out = "\"";
@@ -72,11 +69,13 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-[[noreturn]] void end_run(FailureNumber failure) {
-    end_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
+void report_line(std::string_view line) {
+    std::string text(TAG);
+    text += line;
+    text += '\n';
+    // Nothing is left to tell a failure of this write to.
+    (void)platform().write_all(platform().standard_error(), text);
 }
-
-}  // namespace
 
 std::string field_location(std::size_t line, std::size_t first, std::size_t width, std::string_view record) {
     std::string location = "line " + std::to_string(line) + ", ";
@@ -96,12 +95,12 @@ std::string end_of_file_location(std::size_t line) {
 void report_failure(FailureNumber failure, const FailedUnit& unit,
                     std::initializer_list<std::string_view> after) {
     if (!unit.detail.empty()) {
-        write_error_line(std::string(unit.detail));
+        report_line(unit.detail);
     }
-    write_error_line(severe_line(failure) + ", unit " + std::to_string(unit.number) + ", file " +
-                     std::string(unit.name));
+    report_line(severe_line(failure) + ", unit " + std::to_string(unit.number) + ", file " +
+                std::string(unit.name));
     for (const std::string_view line : after) {
-        write_error_line(std::string(line));
+        report_line(line);
     }
     end_run(failure);
 }

@@ -32,6 +32,15 @@ struct FailedUnit {
     std::string_view detail;
 };
 
+// Text between quotes as the program shows the bytes of a file: a
+// backslash starts every escape (\\, \", \t, \xhh for any other byte
+// outside 32 to 126), so nothing but printable ASCII is written and the
+// text reads back unambiguously.
+std::string quoted(std::string_view text);
+
+// One line of the program's own on standard error, after its tag.
+void report_line(std::string_view line);
+
 // The location of a field that did not convert: its line (from 1), its
 // columns (`first` from 0, `width` of them) and what the record holds of
 // them, with every byte a terminal could take for a control shown escaped.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,9 +28,10 @@ struct FieldColumns {
     std::size_t width = 0;
 };
 
-// A numeric field that holds no value of its item: its columns, why, and
-// the column the fault lies at (see Parsed), from 0.
+// A numeric field that holds no value of its item: its item (from 0), its
+// columns, why, and the column the fault lies at (see Parsed), from 0.
 struct FieldFailure {
+    std::size_t item = 0;
     FieldColumns field;
     FieldFault fault = FieldFault::None;
     std::size_t column = 0;
@@ -108,7 +110,8 @@ bool take_element(Cursor& cursor, const Items& items, NextRecord& next_record, O
         const Conversion conversion = convert(field.text, element.decimals, std::get<element.item>(items));
         cursor.column = field.next_column;
         if (conversion.fault != FieldFault::None) {
-            return on_failure(FieldFailure{.field = field.columns,
+            return on_failure(FieldFailure{.item = element.item,
+                                           .field = field.columns,
                                            .fault = conversion.fault,
                                            .column = field.columns.first + conversion.at});
         }
@@ -116,7 +119,41 @@ bool take_element(Cursor& cursor, const Items& items, NextRecord& next_record, O
     return true;
 }
 
+// Where the record of layout T's fields begins: after its last `/`.
+constexpr std::size_t last_record_start(const Layout& layout) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < layout.count; ++i) {
+        if (layout.elements[i].kind == ElementKind::RecordBreak) {
+            start = i + 1;
+        }
+    }
+    return start;
+}
+
 }  // namespace item_taking
+
+// Where each element of layout T's last record stands in `record`, as
+// take_items takes them: a comma ends a numeric field early and moves what
+// follows. Record breaks and the elements of earlier records have none.
+template <LayoutText T>
+std::array<FieldColumns, LAYOUT<T>.count> element_columns(std::string_view record) {
+    using namespace item_taking;
+    constexpr Layout layout = LAYOUT<T>;
+    std::array<FieldColumns, layout.count> columns{};
+    Cursor cursor{record, 0};
+    for (std::size_t i = last_record_start(layout); i < layout.count; ++i) {
+        const Element& element = layout.elements[i];
+        if (element.kind == ElementKind::Integer || element.kind == ElementKind::Real) {
+            const NumericField field = numeric_field(cursor, element.width);
+            columns[i] = field.columns;
+            cursor.column = field.next_column;
+        } else {
+            columns[i] = {.first = cursor.column, .width = element.width};
+            cursor.column += element.width;
+        }
+    }
+    return columns;
+}
 
 // Takes the items of layout T from records: `next_record()` gives the first
 // one, and one more at each `/`. A numeric field that holds no value of its

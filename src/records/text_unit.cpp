@@ -49,20 +49,6 @@ constexpr std::string_view CREATED_EMPTY = "the file did not exist before this r
 
 // ---- open
 
-// The name to open: at most its first characters, without leading blanks
-// and without trailing blanks and NULs.
-std::string_view file_name_from(std::string_view given) {
-    std::string_view name = given.substr(0, MAX_NAME_LENGTH);
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    name.remove_prefix(first);
-    // NULs alone after the leading blanks leave no name at all.
-    const auto last = name.find_last_not_of(std::string_view(" \0", 2));
-    return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
-}
-
 [[noreturn]] void fail_open(const TextUnit& unit, const Platform::OpenedFile& opened) {
     switch (opened.error) {
     case Platform::OpenError::NotFound:
@@ -78,10 +64,26 @@ std::string_view file_name_from(std::string_view given) {
 
 }  // namespace
 
+std::string_view name_to_open(std::string_view given) {
+    std::string_view name = given.substr(0, MAX_NAME_LENGTH);
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    name.remove_prefix(first);
+    // NULs alone after the leading blanks leave no name at all.
+    const auto last = name.find_last_not_of(std::string_view(" \0", 2));
+    return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+}
+
+bool names_a_file(std::string_view name) {
+    return !name.empty() && name.find('\0') == std::string_view::npos;
+}
+
 void open_unit(UnitNumber unit_number, std::string_view given_name) {
     TextUnit& unit = unit_slot(unit_number);
-    const std::string name(file_name_from(given_name));
-    const bool valid = !name.empty() && name.find('\0') == std::string::npos;
+    const std::string name(name_to_open(given_name));
+    const bool valid = names_a_file(name);
     if (unit.connected) {
         Platform::FileIdentity existing;
         if (valid && platform().identify(name, existing) && existing == unit.identity) {
@@ -135,13 +137,16 @@ std::string_view read_record(UnitNumber unit_number) {
     return unit.reader.record();
 }
 
+std::string_view last_record(UnitNumber unit_number) { return unit_slot(unit_number).reader.record(); }
+
+std::size_t last_line(UnitNumber unit_number) { return unit_slot(unit_number).reader.records_read(); }
+
 void fail_conversion(UnitNumber unit_number, const FieldFailure& failure) {
-    const TextUnit& unit = unit_slot(unit_number);
     // No record is read after the field's, so the reader still holds it.
     const FieldColumns& field = failure.field;
     fail_in_file(
-        FailureNumber::InputConversionError, unit,
-        {field_location(unit.reader.records_read(), field.first, field.width, unit.reader.record())});
+        FailureNumber::InputConversionError, unit_slot(unit_number),
+        {field_location(last_line(unit_number), field.first, field.width, last_record(unit_number))});
 }
 
 void write_record(UnitNumber unit_number, std::string_view record) {

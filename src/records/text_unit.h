@@ -10,6 +10,12 @@
 
 namespace velkoran {
 
+// The name that an open uses of the text it is given: at most its first
+// 256 characters, without leading blanks and without trailing blanks and
+// NULs. It names a file when it is not empty and holds no NUL.
+std::string_view name_to_open(std::string_view given);
+bool names_a_file(std::string_view name);
+
 // Connects a unit (1 to 4) to a file. An existing file is connected at its
 // first byte and cut after the first record written to it; a missing one is
 // created empty. Opening the file that the unit already holds changes nothing.
@@ -24,6 +30,10 @@ void write_record(UnitNumber unit_number, std::string_view record);
 // The unit's next record; the end of the file or a failure ends the run.
 // On a file unit, the end's report names the line the read needed.
 std::string_view read_record(UnitNumber unit_number);
+// The unit's last record read, valid until its next read, and its line
+// number, from 1.
+std::string_view last_record(UnitNumber unit_number);
+std::size_t last_line(UnitNumber unit_number);
 // Ends the run for a field of the unit's current record that did not
 // convert; the report shows the field with its line and columns.
 [[noreturn]] void fail_conversion(UnitNumber unit_number, const FieldFailure& failure);

@@ -51,7 +51,7 @@ test_support::Setup one_measurement(const std::string& me_table, const std::stri
 TEST(TextUnitInMemory, TableFoundReadOnlyEndsTheRunAtItsFirstRecord) {
     test_support::Setup setup = one_measurement("me.csv", "cin.csv");
     setup.found_kinds = {FileKind::Regular, FileKind::ReadOnly};
-    const Outcome run = run_in_memory(setup, run_program);
+    const Outcome run = run_in_memory(setup, [](Platform& system) { run_program(system); });
     EXPECT_EQ(run.status, 47U);
     EXPECT_EQ(run.error_output,
               "velkoran: severe (47): write to READONLY file, unit 2, file /scratch/me.csv\n");
@@ -62,7 +62,7 @@ TEST(TextUnitInMemory, TableFoundReadOnlyEndsTheRunAtItsFirstRecord) {
 TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {
     test_support::Setup shared = one_measurement("tables", "tables");
     shared.found_kinds = {FileKind::Regular, FileKind::Device};
-    const Outcome run = run_in_memory(shared, run_program);
+    const Outcome run = run_in_memory(shared, [](Platform& system) { run_program(system); });
     EXPECT_EQ(run.status, 0U) << run.error_output;
     EXPECT_TRUE(run.devices.at("tables").starts_with(
         "number , wavelengthnumber , wavelength , m1 , e1 , c1 , in1\r\n\r\n"))
@@ -70,7 +70,7 @@ TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {
 
     // A regular file named alike may not be connected twice.
     shared.found_kinds.clear();
-    EXPECT_EQ(run_in_memory(shared, run_program).error_output,
+    EXPECT_EQ(run_in_memory(shared, [](Platform& system) { run_program(system); }).error_output,
               "velkoran: the file is already connected to unit 2\n"
               "velkoran: severe (30): open failure, unit 3, file /scratch/tables\n");
 }

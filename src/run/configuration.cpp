@@ -1,11 +1,23 @@
 #include "run/configuration.h"
 
+#include "records/failure.h"
 #include "records/text_unit.h"
 #include "run/run_program.h"
 #include "store/units.h"
 #include "tables/tables.h"
 
 namespace velkoran {
+namespace {
+
+// Where line 5, just read, holds a count: the line after the report of a
+// count out of range.
+std::string count_location(std::size_t count) {
+    const std::string_view record = last_record(CONFIGURATION_UNIT);
+    const FieldColumns field = element_columns<COUNTS_READ>(record)[count];
+    return field_location(last_line(CONFIGURATION_UNIT), field.first, field.width, record);
+}
+
+}  // namespace
 
 void read_configuration(MeasurementSet& set) {
     open_unit(CONFIGURATION_UNIT, CONFIGURATION_FILE_NAME);
@@ -17,13 +29,15 @@ void read_configuration(MeasurementSet& set) {
                                 set.title_index);
 
     if (set.wavelength_count < 1 || set.wavelength_count > MAX_WAVELENGTHS) {
-        reject_configuration("Number of wavelengths is out of range 1-16 !");
+        reject_configuration("Number of wavelengths is out of range 1-16 !",
+                             count_location(WAVELENGTH_COUNT));
     }
     if (set.measurement_count < 1 || set.measurement_count > MAX_MEASUREMENTS) {
-        reject_configuration("Number of measurements is out of range [1-500] !");
+        reject_configuration("Number of measurements is out of range [1-500] !",
+                             count_location(MEASUREMENT_COUNT));
     }
     if (set.title_index < 1 || set.title_index > TITLE_KINDS) {
-        reject_configuration("Wrong title index !");
+        reject_configuration("Wrong title index !", count_location(TITLE_INDEX));
     }
 }
 

@@ -13,6 +13,10 @@ inline constexpr std::string_view CONFIGURATION_FILE_NAME = "Velkoran.cfg";
 // three counts. A run reads with them, and so does the check of a file.
 inline constexpr LayoutText NAME_LINE_READ = "(A80)";
 inline constexpr LayoutText COUNTS_READ = "(I2, I3, I2)";
+// Its three fields, by their elements in the layout.
+inline constexpr std::size_t WAVELENGTH_COUNT = 0;
+inline constexpr std::size_t MEASUREMENT_COUNT = 1;
+inline constexpr std::size_t TITLE_INDEX = 2;
 
 // Reads the five lines of the configuration file into the set and returns
 // when the three counts are in range; otherwise the run ends with a message.

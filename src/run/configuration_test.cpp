@@ -26,16 +26,18 @@ protected:
         write_file("Velkoran.cfg", "\nspectra.txt\nme.csv\ncin.csv\n" + line5 + "\nanything\n");
     }
 
-    // Runs the program in a child process, whose console goes to a file;
-    // gives that console output and checks the exit status.
-    std::string rejection(int status) {
+    // Runs the program in a child process, whose console and standard error
+    // go to files; gives the console output and what standard error got,
+    // and checks the exit status.
+    std::pair<std::string, std::string> rejection(int status) {
         EXPECT_EXIT(
             {
                 ::dup2(::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+                ::dup2(::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
                 run_program(system_);
             },
             ExitedWithCode(status), "");
-        return read_file("console.txt");
+        return {read_file("console.txt"), read_file("errors.txt")};
     }
 
     MeasurementSet set_;
@@ -72,28 +74,37 @@ TEST_F(ConfigurationTest, TextLinesAreTakenAsTheyStand) {
     EXPECT_EQ(text(set_.cin_table_file_name), "x" + std::string(79, ' '));
 }
 
+// The message on the console, as it has always been; on standard error,
+// where the count stands, as the line after a failure report shows a field.
 TEST_F(ConfigurationTest, FirstCountOutOfRangeIsTheOneReported) {
     struct Case {
         const char* line5;
         const char* message;
+        const char* location;
     };
     const Case cases[] = {
-        {"17 20 1", WAVELENGTH_MESSAGE},   // C
-        {" 8501 1", MEASUREMENT_MESSAGE},  // D
-        {" 8 20 8", TITLE_MESSAGE},        // E
-        {" 8 20 0", TITLE_MESSAGE},        // F
-        {" 0  0 0", WAVELENGTH_MESSAGE},   // G: only the first test reports
-        {"", WAVELENGTH_MESSAGE},          // H: an empty line reads as zeros
-        {"-1 20 1", WAVELENGTH_MESSAGE},   // I
-        {"  8 20 1", WAVELENGTH_MESSAGE},  // K: shifted one column right
-        {"1 5 20 1", TITLE_MESSAGE},       // L: 1, 52, 0
+        {"17 20 1", WAVELENGTH_MESSAGE, R"(line 5, columns 1-2: "17")"},    // C
+        {" 8501 1", MEASUREMENT_MESSAGE, R"(line 5, columns 3-5: "501")"},  // D
+        {" 8 20 8", TITLE_MESSAGE, R"(line 5, columns 6-7: " 8")"},         // E
+        {" 8 20 0", TITLE_MESSAGE, R"(line 5, columns 6-7: " 0")"},         // F
+        {" 0  0 0", WAVELENGTH_MESSAGE, R"(line 5, columns 1-2: " 0")"},    // G: only the first test reports
+        {"", WAVELENGTH_MESSAGE, R"(line 5, columns 1-2: "")"},             // H: an empty line reads as zeros
+        {"-1 20 1", WAVELENGTH_MESSAGE, R"(line 5, columns 1-2: "-1")"},    // I
+        {"  8 20 1", WAVELENGTH_MESSAGE, R"(line 5, columns 1-2: "  ")"},   // K: shifted one column right
+        {"1 5 20 1", TITLE_MESSAGE, R"(line 5, columns 6-7: "0 ")"},        // L: 1, 52, 0
+        {"8,20,0", TITLE_MESSAGE, R"(line 5, columns 6-7: "0")"},           // commas move the fields
+        {"8,,1", MEASUREMENT_MESSAGE, R"(line 5, column 3: "")"},           // a comma ends one at once
     };
     for (const Case& c : cases) {
         write_configuration(c.line5);
-        EXPECT_EQ(rejection(CONFIGURATION_REJECTED), c.message) << '|' << c.line5 << '|';
+        const auto [console, errors] = rejection(CONFIGURATION_REJECTED);
+        EXPECT_EQ(console, c.message) << '|' << c.line5 << '|';
+        EXPECT_EQ(errors, "velkoran: " + std::string(c.location) + "\n") << '|' << c.line5 << '|';
     }
     // Nothing but the configuration file was touched.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path_), {}), 2);
+    std::filesystem::remove("console.txt");
+    std::filesystem::remove("errors.txt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path_), {}), 1);
 }
 
 TEST_F(ConfigurationTest, LineFiveThatDoesNotConvertIsAFailure) {

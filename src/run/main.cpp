@@ -7,9 +7,20 @@ using NativePlatform = velkoran::WindowsPlatform;
 #include "records/platform_posix.h"
 using NativePlatform = velkoran::PosixPlatform;
 #endif
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "run/run_program.h"
 
-int main() {
+int main(int argc, char** argv) {
     NativePlatform system;
-    velkoran::run_program(system);
+    // A request takes one argument at most, and a second is enough to
+    // refuse: no more are looked at.
+    std::array<std::string_view, 2> arguments;
+    const auto count = std::min(static_cast<std::size_t>(std::max(argc - 1, 0)), arguments.size());
+    std::copy_n(argv + 1, count, arguments.begin());
+    velkoran::run_program(system, {arguments.data(), count});
 }

@@ -7,6 +7,8 @@
 #include "records/failure.h"
 #include "records/text_unit.h"
 #include "records/unit_table.h"
+#include "run/check.h"
+#include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/file_set.h"
 #include "store/measurement_set.h"
@@ -23,7 +25,7 @@ namespace {
 
 }  // namespace
 
-void run_program(Platform& system) {
+void run_program(Platform& system, std::span<const std::string_view> arguments) {
     connect_platform(system);
     std::set_new_handler(report_memory_exhausted);
     if (const Platform::MissingStream missing = platform().prepare_process(); missing.error != 0) {
@@ -34,11 +36,28 @@ void run_program(Platform& system) {
                         .name = missing.stand_in,
                         .detail = platform().describe(missing.error)});
     }
+    const CommandLine command = read_command_line(arguments);
+    switch (command.request) {
+    case Request::Help:
+        show_help();
+    case Request::Version:
+        show_version();
+    case Request::Unknown:
+        reject_argument(command.unknown);
+    case Request::Check:
+        check_files();
+    case Request::Run:
+    case Request::RunWithoutWaiting:
+        break;
+    }
     MeasurementSet& set = reserve_measurement_set();
     read_configuration(set);
     open_file_set(set);
     read_measurements(set);
     write_tables(set);
+    if (command.request == Request::RunWithoutWaiting) {
+        stop_run(NORMAL_END);
+    }
     finish_run();
 }
 
@@ -50,8 +69,9 @@ void finish_run() {
     stop_run(NORMAL_END);
 }
 
-void reject_configuration(std::string_view message) {
+void reject_configuration(std::string_view message, std::string_view location) {
     write_list_directed(message);
+    report_line(location);
     stop_run(CONFIGURATION_REJECTED);
 }
 

@@ -1,6 +1,7 @@
 // The run: its phases in order, and the ways it stops.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "records/platform.h"
@@ -10,11 +11,17 @@ namespace velkoran {
 // Exit statuses of a run that was not ended by a failure report.
 inline constexpr int NORMAL_END = 0;
 inline constexpr int CONFIGURATION_REJECTED = 1;
+inline constexpr int USAGE_ERROR = 2;
+// Of the check of a run's files that found a problem.
+inline constexpr int CHECK_FOUND_PROBLEMS = 1;
 
-// The whole run, on the operating system that `system` stands for.
-[[noreturn]] void run_program(Platform& system);
+// The whole run, on the operating system that `system` stands for, as the
+// arguments of its command line (without the program's name) ask.
+[[noreturn]] void run_program(Platform& system, std::span<const std::string_view> arguments = {});
 [[noreturn]] void finish_run();
-[[noreturn]] void reject_configuration(std::string_view message);
+// The message on the console, and on standard error where in the
+// configuration the rejected count stands.
+[[noreturn]] void reject_configuration(std::string_view message, std::string_view location);
 [[noreturn]] void stop_run(int status);
 
 }  // namespace velkoran

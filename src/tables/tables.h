@@ -20,6 +20,16 @@ enum class TitleKind : std::int32_t {
 };
 inline constexpr std::int32_t TITLE_KINDS = static_cast<std::int32_t>(TitleKind::DatePart);
 
+// Which of a measurement's values at one wavelength its cells in the tables
+// show as asterisks, the value too wide for the cell's field.
+struct CellsOverflowing {
+    bool m_value = false;
+    bool e_value = false;
+    bool c_value = false;
+    bool in_value = false;
+};
+CellsOverflowing overflowing_cells(const WavelengthRecord& values);
+
 // Both tables, written in lockstep: every m/e record is followed at once by
 // its c/in counterpart.
 void write_tables(const MeasurementSet& set);

@@ -23,4 +23,4 @@ set(compile_cases
   layering_upward_include "store/measurement_set\\.h: No such file"
   layering_upward_call "undefined reference to `velkoran::reserve_measurement_set"
   program_accepted ""
-  program_without_platform "run_program\\(.*Platform&\\)")
+  program_without_platform "run_program\\(.*Platform&")

@@ -1,0 +1,27 @@
+#include "check/findings.h"
+
+#include "records/text_unit.h"
+
+namespace velkoran {
+
+void Findings::report(Severity severity, std::string_view file, std::size_t line, std::size_t column,
+                      std::string_view text) {
+    ++(severity == Severity::Error ? errors_ : warnings_);
+    std::string finding(file);
+    finding += ':' + std::to_string(line) + ':' + std::to_string(column) + ": ";
+    finding += severity == Severity::Error ? "error: " : "warning: ";
+    finding += text;
+    finding += '\n';
+    write_record(CONSOLE_OUTPUT_UNIT, finding);
+}
+
+void Findings::sum_up(std::string_view files) const {
+    write_record(CONSOLE_OUTPUT_UNIT, "velkoran --check: " + counted(errors_, "error") + " and " +
+                                          counted(warnings_, "warning") + " in " + std::string(files) + "\n");
+}
+
+std::string counted(std::size_t count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+}  // namespace velkoran

@@ -1,0 +1,107 @@
+#include "run/check.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "check/checked_file.h"
+#include "check/checked_read.h"
+#include "check/findings.h"
+#include "check/measurement_check.h"
+#include "run/configuration.h"
+#include "run/file_set.h"
+#include "run/run_program.h"
+#include "store/measurement_set.h"
+#include "tables/tables.h"
+
+namespace velkoran {
+namespace {
+
+constexpr std::array<std::string_view, 1> NAME_LINE_FIELDS{"the name"};
+constexpr std::array<std::string_view, 3> COUNT_FIELDS{"the wavelengths per block", "the blocks to read",
+                                                       "the title index"};
+static_assert(COUNT_FIELDS.size() == LAYOUT<COUNTS_READ>.data_fields);
+
+struct Count {
+    std::size_t field;  // of COUNTS_READ
+    std::int32_t min;
+    std::int32_t max;
+};
+constexpr std::array<Count, 3> COUNTS{{
+    {WAVELENGTH_COUNT, 1, MAX_WAVELENGTHS},
+    {MEASUREMENT_COUNT, 1, MAX_MEASUREMENTS},
+    {TITLE_INDEX, 1, TITLE_KINDS},
+}};
+
+// The configuration's lines, as a run reads them into the set.
+struct CheckedConfiguration {
+    bool complete = false;
+    std::array<Text<80>, 4> names{};
+    std::array<std::int32_t, 3> counts{};
+    std::array<bool, 3> counts_in_range{};
+};
+
+constexpr std::size_t COUNTS_LINE = 5;
+
+CheckedConfiguration check_configuration(Findings& findings) {
+    CheckedConfiguration configuration;
+    CheckedFile file;
+    if (!file.open(CONFIGURATION_FILE_NAME, CONFIGURATION_FILE_NAME, findings)) {
+        return configuration;
+    }
+    const auto ended = [&](const CheckedRead& read) {
+        if (!read.complete && !file.failed()) {
+            findings.error(file.name(), read.missing_line, 1,
+                           "the file ends before line " + std::to_string(read.missing_line) +
+                               ": it needs 5 lines, the prefix, three names and the counts");
+        }
+        return !read.complete;
+    };
+    for (Text<80>& name : configuration.names) {
+        if (ended(checked_read<NAME_LINE_READ>(file, NAME_LINE_FIELDS, findings, name))) {
+            return configuration;
+        }
+    }
+    std::array<std::int32_t, 3>& counts = configuration.counts;
+    const CheckedRead read =
+        checked_read<COUNTS_READ>(file, COUNT_FIELDS, findings, counts[0], counts[1], counts[2]);
+    if (ended(read)) {
+        return configuration;
+    }
+    configuration.complete = true;
+    const auto columns = element_columns<COUNTS_READ>(read.record);
+    for (const Count& count : COUNTS) {
+        const std::int32_t value = counts[count.field];
+        const bool converted = (read.failed_items >> count.field & 1U) == 0;
+        configuration.counts_in_range[count.field] = converted && value >= count.min && value <= count.max;
+        if (converted && !configuration.counts_in_range[count.field]) {
+            findings.error(file.name(), COUNTS_LINE, columns[count.field].first + 1,
+                           std::string(COUNT_FIELDS[count.field]) + ", " + std::to_string(value) +
+                               ", is out of range " + std::to_string(count.min) + "-" +
+                               std::to_string(count.max));
+        }
+    }
+    return configuration;
+}
+
+}  // namespace
+
+void check_files() {
+    Findings findings;
+    const CheckedConfiguration configuration = check_configuration(findings);
+    std::string files(CONFIGURATION_FILE_NAME);
+    if (configuration.complete && configuration.counts_in_range[WAVELENGTH_COUNT] &&
+        configuration.counts_in_range[MEASUREMENT_COUNT]) {
+        const std::string name =
+            build_file_name(view_of(configuration.names[0]), view_of(configuration.names[1]));
+        check_measurement_file(name, name,
+                               {.wavelengths = configuration.counts[WAVELENGTH_COUNT],
+                                .measurements = configuration.counts[MEASUREMENT_COUNT]},
+                               findings);
+        files += " and " + name;
+    }
+    findings.sum_up(files);
+    stop_run(findings.none() ? NORMAL_END : CHECK_FOUND_PROBLEMS);
+}
+
+}  // namespace velkoran
