@@ -8,7 +8,8 @@ add_executable(velkoran_tests ${VELKORAN_UNIT_TESTS})
 target_link_libraries(velkoran_tests PRIVATE velkoran_run velkoran_test_support velkoran_warnings
                       GTest::gtest_main)
 target_compile_definitions(velkoran_tests PRIVATE VELKORAN_PROGRAM="$<TARGET_FILE:velkoran>"
-                           VELKORAN_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+                           VELKORAN_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
+                           VELKORAN_VERSION="${PROJECT_VERSION}")
 add_dependencies(velkoran_tests velkoran)
 gtest_discover_tests(velkoran_tests DISCOVERY_TIMEOUT 60)
 

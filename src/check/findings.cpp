@@ -20,6 +20,10 @@ void Findings::sum_up(std::string_view files) const {
                                           counted(warnings_, "warning") + " in " + std::string(files) + "\n");
 }
 
+std::string file_ends_before(std::size_t line) {
+    return line == 1 ? "the file is empty" : "the file ends before line " + std::to_string(line);
+}
+
 std::string counted(std::size_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }

@@ -41,4 +41,8 @@ private:
 // "1 error", "2 warnings": a count and its noun.
 std::string counted(std::size_t count, std::string_view noun);
 
+// Where a file ends before a line it needs: "the file ends before line N",
+// or that it is empty.
+std::string file_ends_before(std::size_t line);
+
 }  // namespace velkoran

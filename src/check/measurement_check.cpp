@@ -132,8 +132,7 @@ private:
         if (!read.complete) {
             if (!file_.failed()) {
                 findings_.error(file_.name(), read.missing_line, 1,
-                                "the file ends before line " + std::to_string(read.missing_line) +
-                                    ", which block " + std::to_string(k) +
+                                file_ends_before(read.missing_line) + ", which block " + std::to_string(k) +
                                     " needs: " + counted(measurements_, "block") + " of " +
                                     std::to_string(block_lines()) + " lines take " +
                                     std::to_string(measurements_ * block_lines()) + " lines");

@@ -90,6 +90,12 @@ public:
     virtual Handle standard_output() = 0;
     virtual Handle standard_error() = 0;
 
+    // Whether the console the process writes to closes when it ends: a
+    // window that a double click opened for it alone, and standard input
+    // that window's keyboard. A run that fails then waits for RETURN, so
+    // that its report can be read.
+    virtual bool console_closes_at_exit() = 0;
+
     // Run once at the start, before any other call. A standard stream that
     // the process was started without gets a stand-in that refuses as a
     // closed stream does: else the run's own files would take its place and

@@ -195,6 +195,9 @@ Platform::Handle PosixPlatform::standard_input() { return STDIN_FILENO; }
 Platform::Handle PosixPlatform::standard_output() { return STDOUT_FILENO; }
 Platform::Handle PosixPlatform::standard_error() { return STDERR_FILENO; }
 
+// A terminal outlives the programs started in it.
+bool PosixPlatform::console_closes_at_exit() { return false; }
+
 Platform::MissingStream PosixPlatform::prepare_process() {
     // A closed pipe on standard output, or a file grown to the size limit,
     // is a failed write to report, not a signal that ends the process

@@ -21,6 +21,7 @@ public:
     Handle standard_input() override;
     Handle standard_output() override;
     Handle standard_error() override;
+    bool console_closes_at_exit() override;
     MissingStream prepare_process() override;
     [[noreturn]] void exit_process(std::uint32_t status) override;
 };

@@ -222,6 +222,19 @@ Platform::Handle WindowsPlatform::standard_input() { return portable(::GetStdHan
 Platform::Handle WindowsPlatform::standard_output() { return portable(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 Platform::Handle WindowsPlatform::standard_error() { return portable(::GetStdHandle(STD_ERROR_HANDLE)); }
 
+bool WindowsPlatform::console_closes_at_exit() {
+    // A console that other processes share was there before this one (a
+    // command prompt) and stays after it.
+    std::array<DWORD, 2> processes{};
+    if (::GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) != 1) {
+        return false;
+    }
+    // Only its keyboard can answer: redirected input would be read instead.
+    const HANDLE input = native(standard_input());
+    DWORD mode = 0;
+    return ::GetFileType(input) == FILE_TYPE_CHAR && ::GetConsoleMode(input, &mode) != FALSE;
+}
+
 Platform::MissingStream WindowsPlatform::prepare_process() {
     // A drive without its disk is an open failure to report, not a dialog
     // box that waits for someone to answer it.

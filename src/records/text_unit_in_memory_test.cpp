@@ -75,5 +75,37 @@ TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {
               "velkoran: severe (30): open failure, unit 3, file /scratch/tables\n");
 }
 
+// A run that fails in a window opened for it alone waits for RETURN before
+// the window closes with it; its status stays the failure's. Elsewhere, and
+// at a normal end, nothing changes.
+TEST(TextUnitInMemory, FailedRunHoldsAWindowThatClosesWithIt) {
+    constexpr std::string_view PROMPT = "velkoran: press RETURN to close this window\n";
+    struct Case {
+        const char* what;
+        bool closes;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a failure in a window of its own", true, true},
+        {"a failure in a console of the user's", false, true},
+        {"a normal end in a window of its own", true, false},
+    };
+    for (const Case& c : cases) {
+        test_support::Setup setup = one_measurement("me.csv", "cin.csv");
+        if (c.fails) {
+            setup.first_created.clear();
+        }
+        setup.console_input = "\nleft for the next reader\n";
+        setup.console_closes_at_exit = c.closes;
+        const Outcome run = run_in_memory(setup, [](Platform& system) { run_program(system); });
+        EXPECT_EQ(run.status, c.fails ? 24U : 0U) << c.what;
+        const bool holds = c.closes && c.fails;
+        EXPECT_EQ(run.error_output.ends_with(PROMPT), holds) << c.what << ": " << run.error_output;
+        EXPECT_EQ(run.console_input_left,
+                  holds || !c.fails ? "left for the next reader\n" : setup.console_input)
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace velkoran

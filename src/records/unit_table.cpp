@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
+#include <string_view>
 
 namespace velkoran {
 namespace {
@@ -20,6 +21,21 @@ UnitSlots numbered_slots() {
 }
 
 Platform* connected_platform = nullptr;
+
+// Asks for RETURN on standard error and waits for it, without asking for
+// memory: the report may be of memory that could not be had.
+void hold_the_window() {
+    constexpr std::string_view PROMPT = "velkoran: press RETURN to close this window\n";
+    Platform& system = *connected_platform;
+    (void)system.write_all(system.standard_error(), PROMPT);
+    char typed = '\0';
+    while (typed != '\n') {
+        const Platform::Transfer transfer = system.read_some(system.standard_input(), {&typed, 1});
+        if (transfer.error != 0 || transfer.bytes == 0) {
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -68,6 +84,9 @@ void close_all_units() {
 
 void end_process(std::uint32_t status) {
     close_all_units();
+    if (status != 0 && platform().console_closes_at_exit()) {
+        hold_the_window();
+    }
     platform().exit_process(status);
     // Never reached: every platform's exit ends the process (or, in memory,
     // throws). The compiler cannot see that through the virtual call.

@@ -52,7 +52,7 @@ CheckedConfiguration check_configuration(Findings& findings) {
     const auto ended = [&](const CheckedRead& read) {
         if (!read.complete && !file.failed()) {
             findings.error(file.name(), read.missing_line, 1,
-                           "the file ends before line " + std::to_string(read.missing_line) +
+                           file_ends_before(read.missing_line) +
                                ": it needs 5 lines, the prefix, three names and the counts");
         }
         return !read.complete;

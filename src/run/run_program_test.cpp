@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/measurement_files.h"
 #include "support/private_mounts.h"
@@ -35,7 +38,8 @@ struct Launch {
     bool append_output = false;
     int limited_resource = -1;  // RLIMIT_..., limited to `limit` for the run
     rlim_t limit = 0;
-    bool without_devices = false;  // /dev is an empty file system for the run
+    bool without_devices = false;          // /dev is an empty file system for the run
+    std::vector<const char*> arguments{};  // after the program's name
 };
 
 struct Ended {
@@ -92,7 +96,10 @@ protected:
                     ::_exit(SETUP_FAILED);
                 }
             }
-            ::execl(VELKORAN_PROGRAM, VELKORAN_PROGRAM, nullptr);
+            std::vector<const char*> argv{VELKORAN_PROGRAM};
+            argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
+            argv.push_back(nullptr);
+            ::execv(VELKORAN_PROGRAM, const_cast<char* const*>(argv.data()));
             ::_exit(EXEC_FAILED);
         }
         int status = 0;
@@ -299,6 +306,99 @@ TEST_F(RunProgramTest, MemoryThatCannotBeHadIsFailure41WhereverItIsAskedFor) {
     }
     EXPECT_GT(reported, 0) << "no limit left the run short of memory";
     RecordProperty("limits_reported_41", reported);
+}
+
+// The files of a folder, by name.
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A command line that asks for no run answers, and opens and creates
+// nothing: not even Velkoran.cfg, which a run creates where it is missing.
+TEST_F(RunProgramTest, CommandLineThatAsksForNoRunCreatesNothing) {
+    struct Case {
+        std::vector<const char*> arguments;
+        int status;
+        std::string console;  // its start
+        std::string errors;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: velkoran [--no-wait | --check | --help | --version]\n", ""},
+        {{"-h"}, 0, "Usage: velkoran [--no-wait | --check | --help | --version]\n", ""},
+        {{"--version"}, 0, std::string("velkoran ") + VELKORAN_VERSION + "\n", ""},
+        {{"-x"}, 2, "", "velkoran: unknown argument \"-x\"; velkoran --help lists the options\n"},
+        {{"somefile"}, 2, "", "velkoran: unknown argument \"somefile\"; velkoran --help lists the options\n"},
+        {{"--check", "--no-wait"},
+         2,
+         "",
+         "velkoran: unknown argument \"--no-wait\"; velkoran --help lists the options\n"},
+        {{"/?"}, 2, "", "velkoran: unknown argument \"/?\"; velkoran --help lists the options\n"},
+        {{"\x1b[2J"}, 2, "", "velkoran: unknown argument \"\\x1b[2J\"; velkoran --help lists the options\n"},
+    };
+    write_file("return.txt", "\n");
+    for (const Case& c : cases) {
+        const Ended ended = run({.arguments = c.arguments});
+        const std::string what = c.arguments[0];
+        EXPECT_EQ(ended.status, c.status) << what << ": " << describe(ended);
+        EXPECT_TRUE(read_file("console.txt").starts_with(c.console))
+            << what << ": " << read_file("console.txt");
+        EXPECT_EQ(ended.errors, c.errors) << what;
+        EXPECT_EQ(files_in(path_), (std::vector<std::string>{"console.txt", "errors.txt", "return.txt"}))
+            << what;
+    }
+    const std::string help = (run({.arguments = {"--help"}}), read_file("console.txt"));
+    EXPECT_TRUE(help.ends_with("\n") && help.find("--no-wait") != std::string::npos &&
+                help.find("--check") != std::string::npos && help.find("Velkoran.cfg") != std::string::npos)
+        << help;
+}
+
+// --no-wait is the run less its end: no blank line, no prompt, and no read
+// of the console, which may be empty.
+TEST_F(RunProgramTest, NoWaitIsTheRunWithoutItsEnd) {
+    write_run(8, 2, 2);
+    ASSERT_EQ(run({}).status, 0);
+    const std::string console = read_file("console.txt");
+    std::vector<std::string> outputs;
+    for (const char* file : {"me.csv", "cin.csv", "prtotocol.dat"}) {
+        outputs.push_back(read_file(file));
+        std::filesystem::remove(file);
+    }
+    const Ended ended = run({.input = "/dev/null", .arguments = {"--no-wait"}});
+    EXPECT_EQ(ended.status, 0) << describe(ended);
+    EXPECT_EQ(ended.errors, "");
+    const std::string end = " \r\nPress RETURN to terminate the program !";
+    ASSERT_TRUE(console.ends_with(end));
+    EXPECT_EQ(read_file("console.txt"), console.substr(0, console.size() - end.size()));
+    EXPECT_EQ(read_file("me.csv"), outputs[0]);
+    EXPECT_EQ(read_file("cin.csv"), outputs[1]);
+    EXPECT_EQ(read_file("prtotocol.dat"), outputs[2]);
+}
+
+// The check opens the files it reads for reading only: a missing one is
+// reported, not created, and nothing is written.
+TEST_F(RunProgramTest, CheckCreatesAndWritesNothing) {
+    write_run(8, 2, 2);
+    std::filesystem::remove("meas.txt");
+    const std::string configuration = read_file("Velkoran.cfg");
+    const Ended ended = run({.arguments = {"--check"}});
+    EXPECT_EQ(ended.status, 1) << describe(ended);
+    EXPECT_EQ(read_file("console.txt"),
+              "meas.txt:1:1: error: file not found: it, or a folder of its name, does not exist\n"
+              "velkoran --check: 1 error and 0 warnings in Velkoran.cfg and meas.txt\n");
+    EXPECT_EQ(files_in(path_),
+              (std::vector<std::string>{"Velkoran.cfg", "console.txt", "errors.txt", "return.txt"}));
+    EXPECT_EQ(read_file("Velkoran.cfg"), configuration);
+
+    // A named pipe without a writer is read as empty, not waited for.
+    ASSERT_EQ(::mkfifo("meas.txt", 0644), 0);
+    EXPECT_EQ(run({.arguments = {"--check"}}).status, 1);
+    EXPECT_TRUE(read_file("console.txt").starts_with("meas.txt:1:1: error: the file is empty"))
+        << read_file("console.txt");
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ InMemoryPlatform::InMemoryPlatform(const Setup& setup)
       first_created_(setup.first_created),
       found_kinds_(setup.found_kinds),
       read_limit_(setup.read_limit),
-      fault_(setup.fault) {
+      fault_(setup.fault),
+      console_closes_at_exit_(setup.console_closes_at_exit) {
     for (const auto& [name, bytes] : setup.files) {
         File& file = files_[name];
         file.bytes = bytes;
@@ -38,6 +39,8 @@ Outcome InMemoryPlatform::outcome(std::uint32_t status) const {
     outcome.status = status;
     outcome.console_output = console_output_.bytes;
     outcome.error_output = error_output_.bytes;
+    outcome.console_input_left =
+        console_input_.bytes.substr(std::min(descriptors_[0].position, console_input_.bytes.size()));
     outcome.first_created_name = first_created_name_;
     outcome.fault_struck = fault_struck_;
     for (const auto& [name, file] : files_) {
@@ -228,6 +231,8 @@ std::string InMemoryPlatform::describe(ErrorCode code) { return std::strerror(co
 Platform::Handle InMemoryPlatform::standard_input() { return STANDARD_INPUT; }
 Platform::Handle InMemoryPlatform::standard_output() { return STANDARD_OUTPUT; }
 Platform::Handle InMemoryPlatform::standard_error() { return STANDARD_ERROR; }
+
+bool InMemoryPlatform::console_closes_at_exit() { return console_closes_at_exit_; }
 
 Platform::MissingStream InMemoryPlatform::prepare_process() { return {}; }
 

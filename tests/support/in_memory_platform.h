@@ -62,6 +62,7 @@ struct Setup {
     std::string console_input;
     std::size_t read_limit = 0;  // bytes per read at most; 0: as many as asked
     FaultPlan fault;
+    bool console_closes_at_exit = false;
 };
 
 struct Outcome {
@@ -71,6 +72,7 @@ struct Outcome {
     std::map<std::string, FileKind> kinds;       // of every file that is not Regular
     std::string console_output;
     std::string error_output;
+    std::string console_input_left;  // what no read took
     std::string first_created_name;  // empty when no open found a file missing
     bool fault_struck = false;
 
@@ -98,6 +100,7 @@ public:
     Handle standard_input() override;
     Handle standard_output() override;
     Handle standard_error() override;
+    bool console_closes_at_exit() override;
     MissingStream prepare_process() override;
     [[noreturn]] void exit_process(std::uint32_t status) override;
 
@@ -142,6 +145,7 @@ private:
     std::uint64_t next_id_ = 1;
     std::size_t read_limit_ = 0;
     FaultPlan fault_;
+    bool console_closes_at_exit_ = false;
     std::size_t writes_ = 0;
     std::size_t reads_ = 0;
     std::size_t opens_ = 0;
