@@ -102,6 +102,7 @@ else()
   install(FILES README.md ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES packaging/lintian-overrides RENAME velkoran DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
 endif()
 
 set(CPACK_PACKAGE_CONTACT ${VELKORAN_MAINTAINER})
@@ -109,12 +110,15 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The summary line above this text is project()'s description. Debian wants
 # the lines no wider than 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "velkoran reads a text file of consecutive measurement blocks, each a\n"
-  "header record and one record per wavelength, shows every block on the\n"
-  "console and writes a protocol line per measurement. It then writes the\n"
-  "data again as two comma-separated tables with one row per wavelength and\n"
-  "two columns per measurement. The configuration file Velkoran.cfg in the\n"
-  "working directory names every file and gives the counts.")
+  "velkoran is for people who measure spectra. It reads a text file of\n"
+  "measurement blocks as a spectral photometer writes them, each a header\n"
+  "record and one record per wavelength, and writes the values again as two\n"
+  "comma-separated (CSV) tables for a spreadsheet or a script: one row per\n"
+  "wavelength and two columns per measurement, the m and e values in one\n"
+  "table and the c and in values in the other. While it reads, it shows\n"
+  "every block on the console and writes a protocol line per measurement.\n"
+  "Velkoran.cfg in the working directory names the files and gives the\n"
+  "counts; velkoran --check lists every problem of a file before a run.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # name_version_architecture.deb, as Debian names its packages; the zip is

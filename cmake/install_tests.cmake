@@ -3,7 +3,7 @@
 # lintian, and the man page by the formatters.
 set(velkoran_install_check_args
   ${PROJECT_SOURCE_DIR} ${VELKORAN_MAN_PAGE}
-  ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR} ${CMAKE_INSTALL_DOCDIR})
+  ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR} ${CMAKE_INSTALL_DOCDIR} ${CMAKE_INSTALL_DATAROOTDIR})
 add_test(NAME install.prefix
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/prefix.sh
           ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${velkoran_install_check_args})

@@ -3,12 +3,13 @@
 # and the installed program, run on a copy of the installed example data,
 # must give every byte the example case expects.
 #
-#   check_tree.sh ROOT SOURCE_DIR MAN_PAGE BINDIR MANDIR DOCDIR
+#   check_tree.sh ROOT SOURCE_DIR MAN_PAGE BINDIR MANDIR DOCDIR DATADIR
 #
-# MAN_PAGE is the man page configured in the build folder; BINDIR, MANDIR and
-# DOCDIR are the install folders, relative to ROOT.
+# MAN_PAGE is the man page configured in the build folder; BINDIR, MANDIR,
+# DOCDIR and DATADIR (the shared data) are the install folders, relative to
+# ROOT.
 set -u
-root=$1 source_dir=$2 man_page=$3 bindir=$4 mandir=$5 docdir=$6
+root=$1 source_dir=$2 man_page=$3 bindir=$4 mandir=$5 docdir=$6 datadir=$7
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,6 +25,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
   echo "$docdir/README.md"
   echo "$docdir/copyright"
   echo "$docdir/changelog.gz"
+  echo "$datadir/lintian/overrides/velkoran"
   (cd "$source_dir/examples" && find . -type f) | sed "s|^\.|$docdir/examples|"
 } | sort >"$work/expected_files"
 (cd "$root" && find . -type f) | sed 's|^\./||' | sort >"$work/installed_files"

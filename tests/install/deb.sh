@@ -2,7 +2,7 @@
 # Builds the Debian package with cpack, checks its control fields, unpacks it
 # and checks what it installs.
 #
-#   deb.sh CPACK BUILD_DIR VERSION SUMMARY SOURCE_DIR MAN_PAGE BINDIR MANDIR DOCDIR
+#   deb.sh CPACK BUILD_DIR VERSION SUMMARY SOURCE_DIR MAN_PAGE BINDIR MANDIR DOCDIR DATADIR
 #
 # VERSION and SUMMARY are those of project(); the package installs below /usr.
 set -u

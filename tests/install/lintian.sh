@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package with cpack and has lintian, Debian's own checker,
-# look at it: an error or a warning fails. Informational and pedantic tags
-# are shown, for the log, but pass.
+# look at it with every kind of tag shown: any tag at all fails.
 #
 #   lintian.sh CPACK BUILD_DIR
 set -u
@@ -16,7 +15,8 @@ trap 'rm -rf "$work"' EXIT
 
 build_deb "$cpack" "$build_dir" "$work/out" || exit 1
 
-lintian --fail-on error,warning --display-info --pedantic --display-experimental --color never "$deb"
+lintian --fail-on error,warning,info,pedantic,experimental --display-info --pedantic --display-experimental \
+  --color never "$deb"
 status=$?
 if ((status != 0)); then
   echo "FAIL: lintian ended with status $status"

@@ -2,7 +2,7 @@
 # Installs a build into a fresh prefix with `cmake --install` and checks what
 # arrived there.
 #
-#   prefix.sh CMAKE BUILD_DIR SOURCE_DIR MAN_PAGE BINDIR MANDIR DOCDIR
+#   prefix.sh CMAKE BUILD_DIR SOURCE_DIR MAN_PAGE BINDIR MANDIR DOCDIR DATADIR
 set -u
 cmake=$1 build_dir=$2
 shift 2
