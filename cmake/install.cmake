@@ -9,7 +9,8 @@ if(WIN32)
   # One folder to unpack: the program beside the example data, so that it
   # runs on them where it is unpacked, even when started from Explorer.
   install(TARGETS velkoran RUNTIME DESTINATION .)
-  install(FILES LICENSE README.md DESTINATION .)
+  # README.txt, with CR LF, for those who open it in Notepad; README.md for all.
+  install(FILES LICENSE README.md packaging/README.txt DESTINATION .)
   install(DIRECTORY examples/ DESTINATION .)
 else()
   # Each release is an entry of the changelog, newest first, with its date.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the zip for Windows with cpack, checks that it holds one folder with
-# the program, LICENSE, README.md and the example data, and runs the program
+# the program, LICENSE, README.md, README.txt and the example data, and runs the program
 # from that folder, unpacked, on the example data there: every byte must be
 # that of the example case.
 #
@@ -38,6 +38,7 @@ fi
   echo "$folder/velkoran.exe"
   echo "$folder/LICENSE"
   echo "$folder/README.md"
+  echo "$folder/README.txt"
   (cd "$source_dir/examples" && find . -type f) | sed "s|^\.|$folder|"
 } | sort >"$work/expected_files"
 "$cmake" -E tar tf "$zip" | sort >"$work/zip_files"
@@ -47,9 +48,13 @@ diff "$work/expected_files" "$work/zip_files" ||
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && "$cmake" -E tar xf "$zip") || fail "the zip does not unpack"
 unpacked=$work/unpacked/$folder
-for file in LICENSE README.md; do
-  cmp -s "$source_dir/$file" "$unpacked/$file" || fail "$file in the zip differs from the source"
+for file in LICENSE README.md packaging/README.txt; do
+  cmp -s "$source_dir/$file" "$unpacked/${file#packaging/}" || fail "$file in the zip differs from the source"
 done
+# Notepad before Windows 10 shows a text without CR LF as one line.
+if grep -q $'[^\r]$' "$unpacked/README.txt"; then
+  fail "README.txt has a line that does not end with CR LF"
+fi
 # The example data as they are: the measurement file keeps its CR LF.
 for file in "$source_dir"/examples/*; do
   name=${file##*/}
