@@ -37,13 +37,7 @@ std::string no_number(std::string_view field_name, bool whole_number, const Fiel
 // Whether the field of an item of layout T is an integer field.
 template <LayoutText T>
 constexpr bool is_whole_number(std::size_t item) {
-    for (std::size_t i = 0; i < LAYOUT<T>.count; ++i) {
-        const Element& element = LAYOUT<T>.elements[i];
-        if (element.is_data_field() && element.item == item) {
-            return element.kind == ElementKind::Integer;
-        }
-    }
-    return false;
+    return LAYOUT<T>.elements[element_of_item(LAYOUT<T>, item)].kind == ElementKind::Integer;
 }
 
 // Warnings of a record whose fields are where `columns` says (see

@@ -188,34 +188,23 @@ private:
     void warn_of_overflows(const CheckedRead& read, const WavelengthRecord& values) {
         const CellsOverflowing overflows = overflowing_cells(values);
         const auto columns = element_columns<WAVELENGTH_READ>(read.record);
-        const auto warn = [&](bool overflows_cell, std::size_t element, std::string_view table) {
+        const auto warn = [&](bool overflows_cell, std::size_t item, std::string_view table) {
             if (!overflows_cell) {
                 return;
             }
-            const FieldColumns& field = columns[element];
-            const Element& layout_element = LAYOUT<WAVELENGTH_READ>.elements[element];
+            const FieldColumns& field = columns[element_of_item(LAYOUT<WAVELENGTH_READ>, item)];
             findings_.warning(
                 file_.name(), read.line, field.first + 1,
-                std::string(RECORD_FIELDS[layout_element.item]) + " " +
+                std::string(RECORD_FIELDS[item]) + " " +
                     quoted(read.record.substr(std::min(field.first, read.record.size()), field.width)) +
                     " is too wide for its column in the " + std::string(table) +
                     " table, which shows asterisks instead");
         };
-        // The elements of the fields of c, m, e and in, by their items.
-        warn(overflows.c_value, element_of(1), "c/in");
-        warn(overflows.m_value, element_of(2), "m/e");
-        warn(overflows.e_value, element_of(3), "m/e");
-        warn(overflows.in_value, element_of(4), "c/in");
-    }
-
-    static std::size_t element_of(std::size_t item) {
-        for (std::size_t i = 0; i < LAYOUT<WAVELENGTH_READ>.count; ++i) {
-            const Element& element = LAYOUT<WAVELENGTH_READ>.elements[i];
-            if (element.is_data_field() && element.item == item) {
-                return i;
-            }
-        }
-        return 0;
+        // By the items of the wavelength read: c, m, e and in.
+        warn(overflows.c_value, 1, "c/in");
+        warn(overflows.m_value, 2, "m/e");
+        warn(overflows.e_value, 3, "m/e");
+        warn(overflows.in_value, 4, "c/in");
     }
 
     // A block that does not begin where the counts put it: a block before it

@@ -238,6 +238,17 @@ private:
 
 }  // namespace layout_parsing
 
+// The element of a layout that takes item `item` (from 0); the element
+// count where there is none.
+constexpr std::size_t element_of_item(const Layout& layout, std::size_t item) {
+    for (std::size_t i = 0; i < layout.count; ++i) {
+        if (layout.elements[i].is_data_field() && layout.elements[i].item == item) {
+            return i;
+        }
+    }
+    return layout.count;
+}
+
 // The parsed layout of a notation: constant data, made once per notation.
 template <LayoutText T>
 inline constexpr Layout LAYOUT = layout_parsing::Parser(T.view()).parse();
