@@ -48,10 +48,18 @@ std::string severe_line(FailureNumber failure) {
     return "severe (" + std::to_string(static_cast<int>(failure)) + "): " + std::string(message_of(failure));
 }
 
+bool is_control(unsigned char byte) { return byte < ' ' || byte == 0x7F; }
+
+void append_hex_escape(std::string& out, unsigned char byte) {
+    constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+    out += "\\x";
+    out += HEX_DIGITS[static_cast<std::size_t>(byte >> 4U)];
+    out += HEX_DIGITS[static_cast<std::size_t>(byte & 0xFU)];
+}
+
 // The field's bytes between quotes: a backslash starts every escape, so
 // the text reads back unambiguously and nothing but 32 to 126 is written.
 std::string quoted(std::string_view text) {
-    constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -61,14 +69,29 @@ std::string quoted(std::string_view text) {
         } else if (c == '\t') {
             out += "\\t";
         } else if (byte < ' ' || byte > '~') {
-            out += "\\x";
-            out += HEX_DIGITS[static_cast<std::size_t>(byte >> 4U)];
-            out += HEX_DIGITS[static_cast<std::size_t>(byte & 0xFU)];
+            append_hex_escape(out, byte);
         } else {
             out += c;
         }
     }
     out += '"';
+    return out;
+}
+
+// A file name as a report shows it: a name is whatever bytes the
+// configuration held, and a terminal must not take any of them for a
+// command. Only the controls are escaped: the name stays as the user
+// knows it, with its backslashes and letters of any language.
+std::string shown_name(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (is_control(byte)) {
+            append_hex_escape(out, byte);
+        } else {
+            out += c;
+        }
+    }
     return out;
 }
 
@@ -99,7 +122,7 @@ void report_failure(FailureNumber failure, const FailedUnit& unit,
         write_error_line(std::string(unit.detail));
     }
     write_error_line(severe_line(failure) + ", unit " + std::to_string(unit.number) + ", file " +
-                     std::string(unit.name));
+                     shown_name(unit.name));
     for (const std::string_view line : after) {
         write_error_line(std::string(line));
     }

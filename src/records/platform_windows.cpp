@@ -196,15 +196,19 @@ Platform::ErrorCode WindowsPlatform::cut(Handle handle) {
 }
 
 std::string WindowsPlatform::absolute_name(const std::string& name) {
+    // The system reads a name only up to a NUL; the rest is kept as given,
+    // so that a report shows the whole name, as on POSIX.
+    const std::size_t nul = std::min(name.find('\0'), name.size());
+    const std::string path = name.substr(0, nul);
     // An empty name stands for the working directory itself, as on POSIX.
-    const std::wstring given = name.empty() ? std::wstring(L".\\") : wide(name);
+    const std::wstring given = path.empty() ? std::wstring(L".\\") : wide(path);
     const DWORD needed = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
         return name;  // no working directory to name: keep the name as given
     }
     std::wstring full(needed, L'\0');
     full.resize(::GetFullPathNameW(given.c_str(), needed, full.data(), nullptr));
-    return narrow(full);
+    return narrow(full) + name.substr(nul);
 }
 
 std::string WindowsPlatform::describe(ErrorCode code) {
