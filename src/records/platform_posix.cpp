@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace velkoran {
@@ -39,6 +40,22 @@ Platform::OpenError classify(int code) {
 }
 
 constexpr std::string_view NULL_DEVICE = "/dev/null";
+
+// The working directory as the system names it; where it cannot (the
+// directory was removed), as the shell that started the run named it.
+// Empty when neither can.
+std::string working_directory() {
+    std::string directory(256, '\0');
+    while (::getcwd(directory.data(), directory.size()) == nullptr) {
+        if (errno != ERANGE) {
+            const char* shells = std::getenv("PWD");
+            return shells != nullptr && shells[0] == '/' ? shells : "";
+        }
+        directory.resize(directory.size() * 2);
+    }
+    directory.resize(std::strlen(directory.c_str()));
+    return directory;
+}
 
 int open_descriptor(const std::string& name, int flags) {
     int fd = -1;
@@ -178,15 +195,14 @@ std::string PosixPlatform::absolute_name(const std::string& name) {
     if (name.starts_with('/')) {
         return name;
     }
-    std::string directory(256, '\0');
-    while (::getcwd(directory.data(), directory.size()) == nullptr) {
-        if (errno != ERANGE) {
-            return name;  // no working directory to name: keep the name as given
-        }
-        directory.resize(directory.size() * 2);
+    std::string directory = working_directory();
+    if (directory.empty()) {
+        return name;  // no working directory to name: keep the name as given
     }
-    directory.resize(std::strlen(directory.c_str()));
-    return directory + '/' + name;
+    if (!directory.ends_with('/')) {
+        directory += '/';
+    }
+    return directory + name;
 }
 
 std::string PosixPlatform::describe(ErrorCode code) { return std::strerror(code); }

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int EXEC_FAILED = 126;
 constexpr int SETUP_FAILED = 125;
+constexpr const char* SETPRIV = "/usr/bin/setpriv";
 
 // How one run is started. A standard stream names a file of the working
 // directory (or a device), opened as the shell's <, > (or >>) and 2> would
@@ -36,6 +37,11 @@ struct Launch {
     int limited_resource = -1;  // RLIMIT_..., limited to `limit` for the run
     rlim_t limit = 0;
     bool without_devices = false;  // /dev is an empty file system for the run
+    // The run's working directory (absolute), when not the test's; removed
+    // once the run is in it, if asked, with PWD naming it as a shell would.
+    const char* directory = nullptr;
+    bool directory_removed = false;
+    bool as_nobody = false;  // started through setpriv, as user nobody
 };
 
 struct Ended {
@@ -92,7 +98,17 @@ protected:
                     ::_exit(SETUP_FAILED);
                 }
             }
-            ::execl(VELKORAN_PROGRAM, VELKORAN_PROGRAM, nullptr);
+            if (launch.directory != nullptr &&
+                (::chdir(launch.directory) != 0 || ::setenv("PWD", launch.directory, 1) != 0 ||
+                 (launch.directory_removed && ::rmdir(launch.directory) != 0))) {
+                ::_exit(SETUP_FAILED);
+            }
+            if (launch.as_nobody) {
+                ::execl(SETPRIV, SETPRIV, "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                        VELKORAN_PROGRAM, nullptr);
+            } else {
+                ::execl(VELKORAN_PROGRAM, VELKORAN_PROGRAM, nullptr);
+            }
             ::_exit(EXEC_FAILED);
         }
         int status = 0;
@@ -202,6 +218,32 @@ TEST_F(RunProgramTest, FileOfStandardOutputIsNoFileOfTheRun) {
             EXPECT_TRUE(read_file(c.launch.output) == (c.launch.append_output ? measurements : ""))
                 << c.what << ": the console took the file";
         }
+    }
+}
+
+// A report names a file by its absolute name, wherever the run was started.
+TEST_F(RunProgramTest, RelativeNameIsReportedAbsoluteFromAnyWorkingDirectory) {
+    if (::getuid() != 0 || ::access(SETPRIV, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv: a run in / must be one that cannot create files there";
+    }
+    write_file("return.txt", "\n");
+    std::filesystem::create_directory("removed");
+    const std::string removed = absolute("removed");
+    struct Case {
+        Launch launch;
+        std::string errors;
+    };
+    const Case cases[] = {
+        // The system names the root "/", not a folder to put a "/" after.
+        {{.directory = "/", .as_nobody = true},
+         "velkoran: severe (9): permission to access file denied, unit 2, file /Velkoran.cfg\n"},
+        // The system cannot name a removed folder: the shell's name for it stands.
+        {{.directory = removed.c_str(), .directory_removed = true},
+         "velkoran: severe (29): file not found, unit 2, file " + removed + "/Velkoran.cfg\n"},
+    };
+    for (const Case& c : cases) {
+        const Ended ended = run(c.launch);
+        EXPECT_EQ(ended.errors, c.errors) << describe(ended);
     }
 }
 
