@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "records/platform.h"
@@ -392,6 +393,64 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
             open_unit(2, "locked/missing/new.csv");
         },
         ExitedWithCode(29), "^" + report(29, "file not found", 2, "locked/missing/new.csv"));
+}
+
+// The system's setting that refuses an open asking to create a file that
+// exists in a shared sticky folder, owned by another user, set for as long
+// as the object lives; false when the system has it not or may not change it.
+class ProtectedRegularFiles {
+public:
+    explicit ProtectedRegularFiles(const std::string& level) {
+        before_ = read_setting();
+        set_ = !before_.empty() && write_setting(level) && read_setting() == level;
+    }
+    ~ProtectedRegularFiles() {
+        if (!before_.empty()) {
+            write_setting(before_);
+        }
+    }
+    ProtectedRegularFiles(const ProtectedRegularFiles&) = delete;
+    ProtectedRegularFiles& operator=(const ProtectedRegularFiles&) = delete;
+    [[nodiscard]] bool set() const { return set_; }
+
+private:
+    static constexpr const char* SETTING = "/proc/sys/fs/protected_regular";
+    static std::string read_setting() {
+        std::ifstream in(SETTING);
+        std::string level;
+        in >> level;
+        return level;
+    }
+    static bool write_setting(const std::string& level) {
+        return static_cast<bool>(std::ofstream(SETTING) << level);
+    }
+
+    std::string before_;
+    bool set_ = false;
+};
+
+TEST_F(TextUnitTest, WritableFileOfAnotherUserInASharedStickyFolderIsWritten) {
+    constexpr uid_t DAEMON = 1;  // neither the folder's owner nor the one who runs
+    open_to_nobody();
+    std::filesystem::create_directory("shared");
+    write_file("shared/table.csv", "old\n");
+    if (::getuid() != 0 || ::chmod("shared", 01777) != 0 || ::chmod("shared/table.csv", 0666) != 0 ||
+        ::chown("shared/table.csv", DAEMON, DAEMON) != 0) {
+        GTEST_SKIP() << "needs root, to give the file to another user and run as nobody";
+    }
+    const ProtectedRegularFiles protection("1");
+    if (!protection.set()) {
+        GTEST_SKIP() << "fs.protected_regular cannot be set here: the open is not refused either way";
+    }
+    EXPECT_EXIT(
+        {
+            become_nobody();
+            open_unit(3, "shared/table.csv");
+            write_formatted<R"(("row"))">(3);
+            ::_exit(0);
+        },
+        ExitedWithCode(0), "^$");
+    EXPECT_EQ(read_file("shared/table.csv"), "row\r\n");
 }
 
 TEST_F(TextUnitTest, ConsoleFailures) {
