@@ -116,6 +116,8 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     unit.reader.reset(READ_AHEAD_BYTES);
 }
 
+void skip_byte_order_mark(UnitNumber unit_number) { unit_slot(unit_number).reader.skip_byte_order_mark(); }
+
 std::string_view read_record(UnitNumber unit_number) {
     TextUnit& unit = connected_unit(unit_number);
     const RecordReader::Result result = unit.reader.next(platform(), unit.handle);

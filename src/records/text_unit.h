@@ -14,6 +14,9 @@ namespace velkoran {
 // first byte and cut after the first record written to it; a missing one is
 // created empty. Opening the file that the unit already holds changes nothing.
 void open_unit(UnitNumber unit_number, std::string_view given_name);
+// Right after the unit's open: a UTF-8 byte order mark at the very start of
+// its file is no part of the first line; columns and lines count after it.
+void skip_byte_order_mark(UnitNumber unit_number);
 
 // Writes one record holding a blank and then the text to the console.
 void write_list_directed(std::string_view text);

@@ -48,6 +48,23 @@ test_support::Setup one_measurement(const std::string& me_table, const std::stri
     return setup;
 }
 
+// However the system cuts the reads, the mark before the configuration's
+// first line changes nothing of the run.
+TEST(TextUnitInMemory, ByteOrderMarkSplitAcrossReadsIsLeftOut) {
+    const test_support::Setup plain = one_measurement("me.csv", "cin.csv");
+    const Outcome expected = run_in_memory(plain, run_program);
+    ASSERT_EQ(expected.status, 0U) << expected.error_output;
+    for (const std::size_t read_limit : {1U, 2U, 4U}) {
+        test_support::Setup marked = plain;
+        marked.files["Velkoran.cfg"].insert(0, "\xEF\xBB\xBF");
+        marked.read_limit = read_limit;
+        const Outcome run = run_in_memory(marked, run_program);
+        EXPECT_EQ(run.error_output, expected.error_output) << read_limit;
+        EXPECT_EQ(run.console_output, expected.console_output) << read_limit;
+        EXPECT_EQ(run.files.at("me.csv"), expected.files.at("me.csv")) << read_limit;
+    }
+}
+
 TEST(TextUnitInMemory, TableFoundReadOnlyEndsTheRunAtItsFirstRecord) {
     test_support::Setup setup = one_measurement("me.csv", "cin.csv");
     setup.found_kinds = {FileKind::Regular, FileKind::ReadOnly};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "records/platform.h"
 #include "support/scratch_directory.h"
@@ -147,6 +148,46 @@ TEST_F(TextUnitTest, CrAtTheVeryEndIsPartOfTheLastLine) {
             ::_exit(answer[0] == '\x1a' ? 0 : 1);
         },
         ExitedWithCode(0), "^$");
+}
+
+// The mark that editors put before UTF-8 text is left out only where the
+// reader asks, only at the very start, and only whole.
+TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string bytes;
+        bool skipped;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {mark + "run7/\r\n" + mark + "b\r\n", true, {"run7/", mark + "b"}},
+        {mark + "run7/\n", false, {mark + "run7/"}},
+        {mark + mark + "x\n", true, {mark + "x"}},
+        {"\xEF\xBBx\n", true, {"\xEF\xBBx"}},
+        {"\xEF\xBB", true, {"\xEF\xBB"}},  // the file ends within it
+        {mark + "\n", true, {""}},
+    };
+    for (const Case& c : cases) {
+        write_file("marked.txt", c.bytes);
+        open_unit(2, "marked.txt");
+        if (c.skipped) {
+            skip_byte_order_mark(2);
+        }
+        for (const std::string& expected : c.lines) {
+            Text<80> line{};
+            read_formatted<"(A80)">(2, line);
+            EXPECT_EQ(line, line_of(expected)) << c.bytes;
+        }
+        close_all_units();
+    }
+
+    // Columns count from after it.
+    write_file("marked.txt", mark + " 8 2x 3\n");
+    open_unit(2, "marked.txt");
+    skip_byte_order_mark(2);
+    std::int32_t a = 0, b = 0, c = 0;
+    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(2, a, b, c); }),
+              "velkoran: line 1, columns 3-5: \" 2x\"\n");
 }
 
 TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {

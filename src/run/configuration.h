@@ -14,6 +14,11 @@ inline constexpr std::string_view CONFIGURATION_FILE_NAME = "Velkoran.cfg";
 inline constexpr LayoutText NAME_LINE_READ = "(A80)";
 inline constexpr LayoutText COUNTS_READ = "(I2, I3, I2)";
 
+// Connects the configuration file of that name to its unit, as a run and
+// the check of a file read it: a UTF-8 byte order mark at its start, which
+// editors on Windows write, is no part of line 1.
+void open_configuration(std::string_view name);
+
 // Reads the five lines of the configuration file into the set and returns
 // when the three counts are in range; otherwise the run ends with a message.
 void read_configuration(MeasurementSet& set);
