@@ -102,8 +102,15 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 // A read that failed on a file (24 or 64, not at the console) says where
 // after its report, and the file's bytes reach the terminal through that
-// line escaped: it holds 32 to 126 alone. The lines without it.
+// line escaped: it holds 32 to 126 alone; an end of a file that the run
+// created says so after that. The lines without them.
 std::vector<std::string_view> without_location(std::vector<std::string_view> lines, std::uint32_t status) {
+    constexpr std::string_view CREATED =
+        "velkoran: the file did not exist before this run, which created it empty";
+    const bool created = status == 24 && !lines.empty() && lines.back() == CREATED;
+    if (created) {
+        lines.pop_back();
+    }
     const bool located = !lines.empty() && lines.back().starts_with("velkoran: line ");
     if (located) {
         require(std::ranges::all_of(lines.back(), [](char c) { return c >= ' ' && c <= '~'; }));
@@ -115,16 +122,19 @@ std::vector<std::string_view> without_location(std::vector<std::string_view> lin
         const std::size_t unit = report.find(", unit ");
         file_read = unit != std::string_view::npos && !report.substr(unit).starts_with(", unit -4,");
     }
-    require(located == file_read);
+    require(located == file_read && (located || !created));
     return lines;
 }
 
 // Normal end, rejected counts, or one failure report as the last line of
 // standard error (but for where a read failed), after the system's word
-// where it gave one.
+// where it gave one. Whatever the configuration names, no byte of it
+// reaches the terminal as a control.
 void check_report(const Outcome& run) {
     constexpr std::array<std::uint32_t, 12> STATUSES{0, 1, 9, 24, 29, 30, 38, 39, 41, 43, 47, 64};
     require(std::find(STATUSES.begin(), STATUSES.end(), run.status) != STATUSES.end());
+    require(std::ranges::all_of(run.error_output,
+                                [](unsigned char c) { return c == '\n' || (c >= ' ' && c != 0x7F); }));
     const std::vector<std::string_view> lines = without_location(lines_of(run.error_output), run.status);
     if (run.status <= 1) {
         require(lines.empty());
@@ -157,6 +167,24 @@ void check_inputs_kept(const Setup& setup, const Outcome& run) {
             after.starts_with("number , wavelength"));
 }
 
+// A name as reports show it: the bytes 0 to 31 and 127 as \x and two
+// lower-case hexadecimal digits, every other byte as it is.
+std::string shown(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < ' ' || byte == 0x7F) {
+            constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+            out += "\\x";
+            out += HEX_DIGITS[byte >> 4U];
+            out += HEX_DIGITS[byte & 0xFU];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // One file on two units is refused for regular files alone: devices may
 // be shared. The report names the file as given, or made absolute, after
 // the unit's number.
@@ -173,10 +201,11 @@ void check_devices_shared(const Outcome& run) {
     report.remove_prefix(REPORT.size());
     report.remove_prefix(report.find_first_not_of("-0123456789"));
     require(report.starts_with(FILE));
-    const std::string name(report.substr(FILE.size(), report.size() - FILE.size() - 1));
-    const bool relative = name.starts_with(WORKING_DIRECTORY);
-    require(run.files.contains(name) ||
-            (relative && run.files.contains(name.substr(WORKING_DIRECTORY.size()))));
+    const std::string_view name = report.substr(FILE.size(), report.size() - FILE.size() - 1);
+    require(std::ranges::any_of(run.files, [&](const auto& file) {
+        const std::string file_name = shown(file.first);
+        return name == file_name || name == std::string(WORKING_DIRECTORY) + file_name;
+    }));
 }
 
 bool is_prefix(std::string_view part, std::string_view whole) { return whole.starts_with(part); }
