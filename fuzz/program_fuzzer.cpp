@@ -6,10 +6,11 @@
 // Every run must end with a status the program defines and a report that
 // says it; the measurement file stays as it was; the configuration changes
 // only where a table is named like it, and a read-only file not at all; a
-// device is never refused to a second unit. With a refused write, read or
-// open planned, the run is made once without it as well: the refused one
-// ends with that call's failure, and everything it wrote is the start of
-// what the other wrote.
+// device is never refused to a second unit. With a refused write, read,
+// open or close planned, the run is made once without it as well: the
+// refused one ends with that call's failure (a close's only where no report
+// was ending the run already), and everything it wrote is the start of what
+// the other wrote.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -50,11 +51,25 @@ constexpr std::array<RefusedOpen, 4> REFUSED_OPENS{{
 }};
 constexpr std::array<std::size_t, 4> READ_LIMITS{0, 1, 3, 4096};
 
-// Byte 0: bits 0-1 the read size, 2-3 the call refused, 4-5 how an open is
-// refused, 6 an empty console input. Byte 1: which call, from 1, with a call
-// refused; else the kinds of the first four files that opens find missing
-// (two bits each, the first file lowest): the measurement file, the tables
-// and the protocol file, when the configuration names them all apart.
+Platform::ErrorCode refusal_code(Fault kind, const RefusedOpen& open) {
+    switch (kind) {
+    case Fault::Write:
+        return ENOSPC;
+    case Fault::Read:
+        return EIO;
+    case Fault::Close:
+        return EDQUOT;
+    default:
+        return open.code;
+    }
+}
+
+// Byte 0: bits 0-1 the read size, 2-4 the call refused (5 to 7: none), 5-6
+// how an open is refused, 7 an empty console input. Byte 1: which call,
+// from 1, with a call refused; else the kinds of the first four files that
+// opens find missing (two bits each, the first file lowest): the
+// measurement file, the tables and the protocol file, when the
+// configuration names them all apart.
 Setup setup_from(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t plan = size > 0 ? data[0] : 0;
     const std::uint8_t at = size > 1 ? data[1] : 0;
@@ -70,20 +85,19 @@ Setup setup_from(const std::uint8_t* data, std::size_t size) {
     Setup setup;
     setup.files[std::string(CONFIGURATION_FILE_NAME)] = std::string(rest.substr(0, end));
     setup.first_created = std::string(rest.substr(end));
-    setup.console_input = (plan & 0x40U) != 0 ? "" : "\n";
+    setup.console_input = (plan & 0x80U) != 0 ? "" : "\n";
     setup.read_limit = READ_LIMITS[plan & 3U];
-    setup.fault.kind = static_cast<Fault>((plan >> 2U) & 3U);
+    const unsigned fault = (plan >> 2U) & 7U;
+    setup.fault.kind = fault <= static_cast<unsigned>(Fault::Close) ? static_cast<Fault>(fault) : Fault::None;
     setup.fault.at = std::size_t{at} + 1;
     if (setup.fault.kind == Fault::None) {
         for (unsigned file = 0; file < 4; ++file) {
             setup.found_kinds.push_back(static_cast<test_support::FileKind>((at >> (2 * file)) & 3U));
         }
     }
-    const RefusedOpen& open = REFUSED_OPENS[(plan >> 4U) & 3U];
+    const RefusedOpen& open = REFUSED_OPENS[(plan >> 5U) & 3U];
     setup.fault.open_error = open.error;
-    setup.fault.code = setup.fault.kind == Fault::Write  ? ENOSPC
-                       : setup.fault.kind == Fault::Read ? EIO
-                                                         : open.code;
+    setup.fault.code = refusal_code(setup.fault.kind, open);
     return setup;
 }
 
@@ -210,14 +224,26 @@ void check_devices_shared(const Outcome& run) {
 
 bool is_prefix(std::string_view part, std::string_view whole) { return whole.starts_with(part); }
 
+// A close refused while a failure report is ending the run changes nothing:
+// the report stands. A run that ends without one has none to keep.
+bool close_refused_at_a_reports_end(const Setup& setup, const Outcome& refused, const Outcome& full) {
+    Outcome struck = full;
+    struck.fault_struck = true;
+    return setup.fault.kind == Fault::Close && full.status > 1 && refused == struck;
+}
+
 void check_refused(const Setup& setup, const Outcome& refused, const Outcome& full) {
     if (!refused.fault_struck) {
         require(refused == full);
         return;
     }
+    if (close_refused_at_a_reports_end(setup, refused, full)) {
+        return;
+    }
     std::uint32_t status = 0;
     switch (setup.fault.kind) {
     case Fault::Write:
+    case Fault::Close:
         status = 38;
         break;
     case Fault::Read:

@@ -67,7 +67,10 @@ public:
     virtual OpenedFile open_file(const std::string& name) = 0;
     // Opens an existing file for reading only; a missing one is not found.
     virtual OpenedFile open_for_reading(const std::string& name) = 0;
-    virtual void close_file(Handle handle) = 0;
+    // What the system says as it closes the file: some (network file
+    // systems, quotas) report a write that they had taken on trust only here.
+    // The handle is gone either way.
+    virtual ErrorCode close_file(Handle handle) = 0;
     // False when no file has that name.
     virtual bool identify(const std::string& name, FileIdentity& identity) = 0;
     // The file that standard output writes to; false when there is none to

@@ -132,7 +132,11 @@ Platform::OpenedFile PosixPlatform::open_for_reading(const std::string& name) {
     return opened_as(fd, opened);
 }
 
-void PosixPlatform::close_file(Handle handle) { ::close(static_cast<int>(handle)); }
+// Not repeated when interrupted: the descriptor is released either way, and
+// the number may already be another file's.
+Platform::ErrorCode PosixPlatform::close_file(Handle handle) {
+    return ::close(static_cast<int>(handle)) == 0 ? 0 : errno;
+}
 
 bool PosixPlatform::identify(const std::string& name, FileIdentity& identity) {
     struct stat info {};

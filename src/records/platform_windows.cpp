@@ -138,7 +138,9 @@ Platform::OpenedFile WindowsPlatform::open_for_reading(const std::string& name) 
     return opened_as(create(wide_name, GENERIC_READ, OPEN_EXISTING), wide_name, opened);
 }
 
-void WindowsPlatform::close_file(Handle handle) { ::CloseHandle(native(handle)); }
+Platform::ErrorCode WindowsPlatform::close_file(Handle handle) {
+    return ::CloseHandle(native(handle)) == FALSE ? last_error() : 0;
+}
 
 bool WindowsPlatform::identify(const std::string& name, FileIdentity& identity) {
     // No access asked for: a file that may not be read still has an identity,

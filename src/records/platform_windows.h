@@ -9,7 +9,7 @@ class WindowsPlatform final : public Platform {
 public:
     OpenedFile open_file(const std::string& name) override;
     OpenedFile open_for_reading(const std::string& name) override;
-    void close_file(Handle handle) override;
+    ErrorCode close_file(Handle handle) override;
     bool identify(const std::string& name, FileIdentity& identity) override;
     bool standard_output_identity(FileIdentity& identity) override;
     Transfer read_some(Handle handle, std::span<char> buffer) override;

@@ -63,6 +63,12 @@ std::string_view file_name_from(std::string_view given) {
     return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
 }
 
+void close_checked(TextUnit& unit) {
+    if (const auto code = close_unit(unit); code != 0) {
+        fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
+    }
+}
+
 [[noreturn]] void fail_open(const TextUnit& unit, const Platform::OpenedFile& opened) {
     switch (opened.error) {
     case Platform::OpenError::NotFound:
@@ -87,7 +93,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
         if (valid && platform().identify(name, existing) && existing == unit.identity) {
             return;
         }
-        close_unit(unit);
+        close_checked(unit);
     }
     unit.name = platform().absolute_name(name);
     if (!valid) {
@@ -102,7 +108,8 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     // the open, the name may designate another file than it did before.
     if (opened.identity.regular) {
         if (const TextUnit* holder = unit_holding(opened.identity)) {
-            platform().close_file(opened.handle);
+            // Nothing was written through this handle: the refusal is the report.
+            (void)platform().close_file(opened.handle);
             fail(FailureNumber::OpenFailure, unit,
                  "the file is already connected to unit " + std::to_string(holder->number));
         }
@@ -167,6 +174,15 @@ void write_record(UnitNumber unit_number, std::string_view record) {
             fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
         }
     }
+}
+
+void close_units_and_end(std::uint32_t status) {
+    for (UnitNumber number = 1; number <= FILE_UNITS; ++number) {
+        if (TextUnit& unit = unit_slot(number); unit.connected) {
+            close_checked(unit);
+        }
+    }
+    end_process(status);
 }
 
 void write_list_directed(std::string_view text) {

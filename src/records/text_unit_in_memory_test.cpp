@@ -4,6 +4,8 @@
 // read-only, devices.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "records/text_unit.h"
@@ -74,6 +76,43 @@ TEST(TextUnitInMemory, TableFoundReadOnlyEndsTheRunAtItsFirstRecord) {
               "velkoran: severe (47): write to READONLY file, unit 2, file /scratch/me.csv\n");
     EXPECT_EQ(run.files.at("me.csv"), test_support::FOUND_FILE_BYTES);
     EXPECT_EQ(run.files.at("cin.csv"), "") << "the c/in record follows the m/e one";
+}
+
+// Network file systems and quotas may report a write that failed only at the
+// close: at the switch of unit 2 from the configuration to its table, or at
+// the end of the run. A run that is already failing keeps its own report.
+TEST(TextUnitInMemory, RefusedCloseIsAFailedWriteButReplacesNoReport) {
+    const test_support::Setup normal = one_measurement("me.csv", "cin.csv");
+    test_support::Setup failing = normal;
+    failing.found_kinds = {FileKind::Regular, FileKind::ReadOnly};
+    const std::string quota = "velkoran: Disk quota exceeded\n";
+    const std::string report = "velkoran: severe (38): error during write, unit ";
+    struct Case {
+        const char* what;
+        test_support::Setup setup;
+        std::size_t close;  // the one refused, from 1
+        std::uint32_t status;
+        std::string errors;
+        bool at_the_end;  // every file written before the close
+    };
+    const Case cases[] = {
+        {"the configuration's", normal, 1, 38, quota + report + "2, file /scratch/Velkoran.cfg\n", false},
+        {"the m/e table's at the end", normal, 3, 38, quota + report + "2, file /scratch/me.csv\n", true},
+        {"one at the end of a failing run", failing, 2, 47,
+         "velkoran: severe (47): write to READONLY file, unit 2, file /scratch/me.csv\n", true},
+    };
+    for (const Case& c : cases) {
+        const Outcome whole = run_in_memory(c.setup, run_program);
+        test_support::Setup refusing = c.setup;
+        refusing.fault = {.kind = test_support::Fault::Close, .at = c.close, .code = EDQUOT};
+        const Outcome run = run_in_memory(refusing, run_program);
+        EXPECT_TRUE(run.fault_struck) << c.what;
+        EXPECT_EQ(run.status, c.status) << c.what;
+        EXPECT_EQ(run.error_output, c.errors) << c.what;
+        if (c.at_the_end) {
+            EXPECT_EQ(run.files, whole.files) << c.what;
+        }
+    }
 }
 
 TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/close_refusing_file_system.h"
 #include "support/measurement_files.h"
 #include "support/private_mounts.h"
 #include "support/scratch_directory.h"
@@ -42,6 +43,9 @@ struct Launch {
     const char* directory = nullptr;
     bool directory_removed = false;
     bool as_nobody = false;  // started through setpriv, as user nobody
+    // A folder (empty) where the run finds an empty me.csv on a file system
+    // that refuses every close (close_refusing_file_system.h).
+    const char* close_refusing = nullptr;
 };
 
 struct Ended {
@@ -86,6 +90,11 @@ protected:
         if (child == 0) {
             if (launch.without_devices && !(test_support::enter_private_mounts() &&
                                             ::mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0)) {
+                ::_exit(SETUP_FAILED);
+            }
+            if (launch.close_refusing != nullptr &&
+                !(test_support::enter_private_mounts() &&
+                  test_support::mount_close_refusing(launch.close_refusing, "me.csv"))) {
                 ::_exit(SETUP_FAILED);
             }
             set_stream(STDIN_FILENO, launch.input, O_RDONLY);
@@ -281,6 +290,25 @@ TEST_F(RunProgramTest, NameChangedDuringTheRunNeverReachesAFileThatIsHeld) {
         refused += ended.status == 30 ? 1 : 0;
     }
     RecordProperty("refused", refused);
+}
+
+// Network file systems and quotas may report a failed write only when the
+// file is closed: at the end of the run, with every record written.
+TEST_F(RunProgramTest, CloseThatTheSystemRefusesIsAFailedWrite) {
+    std::filesystem::create_directory("quota");
+    if (!test_support::close_refusing_mount_allowed(absolute("quota"))) {
+        GTEST_SKIP() << "no file system of the test's own (needs root, mount namespaces and /dev/fuse): "
+                        "no close to refuse";
+    }
+    write_run(8, 2, 2);
+    write_file("Velkoran.cfg", test_support::configuration("meas.txt", "quota/me.csv", "cin.csv", 8, 2));
+    const Ended ended = run({.output = "console.txt", .close_refusing = "quota"});
+    EXPECT_EQ(ended.status, 38) << describe(ended);
+    EXPECT_EQ(ended.errors,
+              "velkoran: Disk quota exceeded\nvelkoran: severe (38): error during write, unit 2, file " +
+                  absolute("quota/me.csv") + "\n");
+    EXPECT_TRUE(read_file("console.txt").ends_with("Press RETURN to terminate the program !"))
+        << "the close is the run's last step";
 }
 
 TEST_F(RunProgramTest, WriteBeyondTheFileSizeLimitIsAFailedWrite) {

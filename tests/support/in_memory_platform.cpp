@@ -139,7 +139,10 @@ Platform::OpenedFile InMemoryPlatform::opened(File& file, bool read_only, bool c
     return opened;
 }
 
-void InMemoryPlatform::close_file(Handle handle) { descriptor(handle).file = nullptr; }
+Platform::ErrorCode InMemoryPlatform::close_file(Handle handle) {
+    descriptor(handle).file = nullptr;
+    return refused(Fault::Close, closes_) ? fault_.code : 0;
+}
 
 bool InMemoryPlatform::identify(const std::string& name, Platform::FileIdentity& identity) {
     const auto entry = files_.find(designated(name));

@@ -20,10 +20,11 @@ struct ProcessEnded {
     std::uint32_t status;
 };
 
-enum class Fault : std::uint8_t { None, Write, Read, Open };
+enum class Fault : std::uint8_t { None, Write, Read, Open, Close };
 
-// One call that the system refuses: the `at`-th write, read or open (from
-// 1), counting every file and the console but not standard error.
+// One call that the system refuses: the `at`-th write, read, open or close
+// (from 1), counting every file and the console but not standard error. A
+// refused close still releases the handle, as the systems' do.
 struct FaultPlan {
     Fault kind = Fault::None;
     std::size_t at = 0;
@@ -86,7 +87,7 @@ public:
 
     OpenedFile open_file(const std::string& name) override;
     OpenedFile open_for_reading(const std::string& name) override;
-    void close_file(Handle handle) override;
+    ErrorCode close_file(Handle handle) override;
     bool identify(const std::string& name, FileIdentity& identity) override;
     bool standard_output_identity(FileIdentity& identity) override;
     Transfer read_some(Handle handle, std::span<char> buffer) override;
@@ -145,6 +146,7 @@ private:
     std::size_t writes_ = 0;
     std::size_t reads_ = 0;
     std::size_t opens_ = 0;
+    std::size_t closes_ = 0;
     bool fault_struck_ = false;
 };
 
