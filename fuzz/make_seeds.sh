@@ -5,8 +5,9 @@
 #
 #   records/  every input file of every case, as it stands
 #   fields/   every distinct number written in the cases, one per seed
-#   program/  each case's configuration and measurement file, after the two
-#             plan bytes of program_fuzzer.cpp (0 0: no refused call)
+#   program/  each case's configuration and measurement file, after the three
+#             plan bytes of program_fuzzer.cpp (0 0 0: nothing refused, streams
+#             always ready)
 set -euo pipefail
 cases=$1
 out=$2
@@ -39,7 +40,7 @@ for case_dir in "$cases"/*/; do
   measurements=$inputs/$prefix$name
   [[ -f $measurements ]] || measurements=/dev/null
   programs=$((programs + 1))
-  { printf '\0\0'; head -n 5 "$configuration"; cat "$measurements"; } >"$out/program/$programs"
+  { printf '\0\0\0'; head -n 5 "$configuration"; cat "$measurements"; } >"$out/program/$programs"
 done
 
 n=0

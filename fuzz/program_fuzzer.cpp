@@ -1,7 +1,7 @@
 // The whole program, in this process, on any configuration and measurement
-// file, with files in memory (see tests/support/in_memory_platform.h). Input: two bytes
-// that plan the run's circumstances, then the configuration's five lines,
-// then the measurement file.
+// file, with files in memory (see tests/support/in_memory_platform.h).
+// Input: three bytes that plan the run's circumstances, then the
+// configuration's five lines, then the measurement file.
 //
 // Every run must end with a status the program defines and a report that
 // says it; the measurement file stays as it was; the configuration changes
@@ -10,7 +10,8 @@
 // open or close planned, the run is made once without it as well: the
 // refused one ends with that call's failure (a close's only where no report
 // was ending the run already), and everything it wrote is the start of what
-// the other wrote.
+// the other wrote. Standard streams that are not ready at times change
+// nothing of a run.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -64,17 +65,23 @@ Platform::ErrorCode refusal_code(Fault kind, const RefusedOpen& open) {
     }
 }
 
+constexpr std::size_t PLAN_BYTES = 3;
+
 // Byte 0: bits 0-1 the read size, 2-4 the call refused (5 to 7: none), 5-6
 // how an open is refused, 7 an empty console input. Byte 1: which call,
 // from 1, with a call refused; else the kinds of the first four files that
 // opens find missing (two bits each, the first file lowest): the
 // measurement file, the tables and the protocol file, when the
-// configuration names them all apart.
+// configuration names them all apart. Byte 2: bits 0-1 how often a
+// standard stream is not ready (every 1st to 3rd transfer; 0: never).
 Setup setup_from(const std::uint8_t* data, std::size_t size) {
-    const std::uint8_t plan = size > 0 ? data[0] : 0;
-    const std::uint8_t at = size > 1 ? data[1] : 0;
+    std::array<std::uint8_t, PLAN_BYTES> plans{};
+    std::copy_n(data, std::min(size, PLAN_BYTES), plans.begin());
+    const auto [plan, at, streams] = plans;
     const std::string_view rest =
-        size > 2 ? std::string_view(reinterpret_cast<const char*>(data + 2), size - 2) : std::string_view();
+        size > PLAN_BYTES
+            ? std::string_view(reinterpret_cast<const char*>(data + PLAN_BYTES), size - PLAN_BYTES)
+            : std::string_view();
 
     // The configuration is its five lines; the measurement file, what follows.
     std::size_t end = 0;
@@ -87,6 +94,7 @@ Setup setup_from(const std::uint8_t* data, std::size_t size) {
     setup.first_created = std::string(rest.substr(end));
     setup.console_input = (plan & 0x80U) != 0 ? "" : "\n";
     setup.read_limit = READ_LIMITS[plan & 3U];
+    setup.not_ready_every = streams & 3U;
     const unsigned fault = (plan >> 2U) & 7U;
     setup.fault.kind = fault <= static_cast<unsigned>(Fault::Close) ? static_cast<Fault>(fault) : Fault::None;
     setup.fault.at = std::size_t{at} + 1;
@@ -279,6 +287,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const test_support::FaultPlan planned = setup.fault;
     setup.fault = {};
     const Outcome full = test_support::run_in_memory(setup, run_program);
+    if (setup.not_ready_every != 0) {
+        // Streams that are not ready at times are waited for: nothing changes.
+        Setup ready = setup;
+        ready.not_ready_every = 0;
+        require(test_support::run_in_memory(ready, run_program) == full);
+    }
     check_report(full);
     check_inputs_kept(setup, full);
     check_devices_shared(full);

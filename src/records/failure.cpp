@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/transfer.h"
 #include "records/unit_table.h"
 
 namespace velkoran {
@@ -41,7 +42,7 @@ void write_error_line(std::string line) {
     line.insert(0, TAG);
     line += '\n';
     // Nothing is left to tell a failure of this write to.
-    (void)platform().write_all(platform().standard_error(), line);
+    (void)write_when_ready(platform(), platform().standard_error(), line);
 }
 
 std::string severe_line(FailureNumber failure) {
@@ -139,8 +140,8 @@ void report_failure(FailureNumber failure) {
     end = std::ranges::copy(std::string_view("): "), end).out;
     end = std::ranges::copy(message_of(failure), end).out;
     *end++ = '\n';
-    (void)platform().write_all(platform().standard_error(),
-                               {line.data(), static_cast<std::size_t>(end - line.data())});
+    (void)write_when_ready(platform(), platform().standard_error(),
+                           {line.data(), static_cast<std::size_t>(end - line.data())});
     end_run(failure);
 }
 

@@ -48,9 +48,14 @@ public:
     };
 
     struct Transfer {
-        std::size_t bytes = 0;  // 0 with no error is the end of the input
+        std::size_t bytes = 0;  // 0 with no error, and ready, is the end of the input
         ErrorCode error = 0;
+        // A stream that has nothing to give or no room for now (one that a
+        // parent made non-blocking): wait_until_ready, then ask again.
+        bool not_ready = false;
     };
+
+    enum class Direction : std::uint8_t { Reading, Writing };
 
     // A standard stream that the process could not be given a stand-in for.
     struct MissingStream {
@@ -78,8 +83,13 @@ public:
     virtual bool standard_output_identity(FileIdentity& identity) = 0;
 
     virtual Transfer read_some(Handle handle, std::span<char> buffer) = 0;
-    // Writes all bytes in as many calls as the system needs (one for a record).
-    virtual ErrorCode write_all(Handle handle, std::string_view bytes) = 0;
+    // Writes all bytes in as many calls as the system needs (one for a
+    // record); stops early only where the stream is not ready for more,
+    // saying how many went.
+    virtual Transfer write_all(Handle handle, std::string_view bytes) = 0;
+    // Returns when the stream can be read or written without "not ready",
+    // or it has failed or ended (the next transfer tells which).
+    virtual ErrorCode wait_until_ready(Handle handle, Direction direction) = 0;
     // Moves the position back over bytes that were read ahead but not used.
     virtual ErrorCode step_back(Handle handle, std::size_t bytes) = 0;
     // Cuts the file at its current position.

@@ -1,6 +1,7 @@
 #include "records/platform_posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,10 @@ Platform::FileIdentity identity_of(const struct stat& info) {
 // Refusals of reading and writing that may still leave reading allowed: no
 // permission, a read-only file system, a program that is running.
 bool refuses_writing(int code) { return code == EACCES || code == EPERM || code == EROFS || code == ETXTBSY; }
+
+// What a stream that a parent made non-blocking answers when it is
+// momentarily empty or full.
+bool not_ready(int code) { return code == EAGAIN || code == EWOULDBLOCK; }
 
 Platform::OpenError classify(int code) {
     switch (code) {
@@ -163,21 +168,34 @@ Platform::Transfer PosixPlatform::read_some(Handle handle, std::span<char> buffe
             return {.bytes = static_cast<std::size_t>(n)};
         }
         if (errno != EINTR) {
-            return {.error = errno};
+            return {.error = not_ready(errno) ? 0 : errno, .not_ready = not_ready(errno)};
         }
     }
 }
 
-Platform::ErrorCode PosixPlatform::write_all(Handle handle, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
+Platform::Transfer PosixPlatform::write_all(Handle handle, std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(static_cast<int>(handle), bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
+            return {.bytes = written, .error = not_ready(errno) ? 0 : errno, .not_ready = not_ready(errno)};
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return {.bytes = written};
+}
+
+Platform::ErrorCode PosixPlatform::wait_until_ready(Handle handle, Direction direction) {
+    pollfd stream{.fd = static_cast<int>(handle),
+                  .events = static_cast<short>(direction == Direction::Reading ? POLLIN : POLLOUT),
+                  .revents = 0};
+    while (::poll(&stream, 1, -1) < 0) {
+        if (errno != EINTR) {
             return errno;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return 0;
 }

@@ -172,18 +172,26 @@ Platform::Transfer WindowsPlatform::read_some(Handle handle, std::span<char> buf
     return {.bytes = got};
 }
 
-Platform::ErrorCode WindowsPlatform::write_all(Handle handle, std::string_view bytes) {
-    while (!bytes.empty()) {
+Platform::Transfer WindowsPlatform::write_all(Handle handle, std::string_view bytes) {
+    std::size_t total = 0;
+    while (total < bytes.size()) {
         DWORD written = 0;
-        if (::WriteFile(native(handle), bytes.data(), call_size(bytes.size()), &written, nullptr) == FALSE) {
-            return last_error();
+        if (::WriteFile(native(handle), bytes.data() + total, call_size(bytes.size() - total), &written,
+                        nullptr) == FALSE) {
+            return {.bytes = total, .error = last_error()};
         }
         if (written == 0) {
             // Success that moved nothing would be asked for again forever.
-            return ERROR_WRITE_FAULT;
+            return {.bytes = total, .error = ERROR_WRITE_FAULT};
         }
-        bytes.remove_prefix(written);
+        total += written;
     }
+    return {.bytes = total};
+}
+
+// The handles that the run is given block until they are ready: Windows
+// never answers "not ready", so nothing is waited for.
+Platform::ErrorCode WindowsPlatform::wait_until_ready(Handle /*handle*/, Direction /*direction*/) {
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "records/transfer.h"
+
 namespace velkoran {
 
 namespace {
@@ -24,7 +26,7 @@ RecordReader::Result RecordReader::pass_byte_order_mark(Platform& system, Platfo
     const auto taken = [this] { return std::string_view(ahead_.data(), end_); };
     while (taken().size() < BYTE_ORDER_MARK.size() && BYTE_ORDER_MARK.starts_with(taken())) {
         const std::size_t missing = std::min(chunk_, BYTE_ORDER_MARK.size() - end_);
-        const Platform::Transfer transfer = system.read_some(handle, {ahead_.data() + end_, missing});
+        const Platform::Transfer transfer = read_when_ready(system, handle, {ahead_.data() + end_, missing});
         if (transfer.error != 0) {
             return {.status = Status::Error, .error = transfer.error};
         }
@@ -59,7 +61,7 @@ RecordReader::Result RecordReader::next(Platform& system, Platform::Handle handl
     bool ended_by_line_feed = false;
     for (;;) {
         if (begin_ == end_) {
-            const Platform::Transfer transfer = system.read_some(handle, {ahead_.data(), chunk_});
+            const Platform::Transfer transfer = read_when_ready(system, handle, {ahead_.data(), chunk_});
             if (transfer.error != 0) {
                 return {.status = Status::Error, .error = transfer.error};
             }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "records/failure.h"
+#include "records/transfer.h"
 #include "records/unit_table.h"
 
 namespace velkoran {
@@ -165,7 +166,7 @@ void write_record(UnitNumber unit_number, std::string_view record) {
         }
         unit.reader.discard_unread();
     }
-    if (const auto code = platform().write_all(unit.handle, record); code != 0) {
+    if (const auto code = write_when_ready(platform(), unit.handle, record); code != 0) {
         fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
     }
     if (unit.cut_pending) {

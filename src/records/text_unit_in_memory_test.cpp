@@ -115,6 +115,22 @@ TEST(TextUnitInMemory, RefusedCloseIsAFailedWriteButReplacesNoReport) {
     }
 }
 
+// Standard streams that a parent made non-blocking say "try again" now and
+// then: the console, its input, and the report on standard error all wait
+// for them and lose nothing, at any rhythm.
+TEST(TextUnitInMemory, StreamsThatAreNotReadyAreWaitedFor) {
+    test_support::Setup failing = one_measurement("me.csv", "cin.csv");
+    failing.found_kinds = {FileKind::Regular, FileKind::ReadOnly};
+    for (const test_support::Setup& ready : {one_measurement("me.csv", "cin.csv"), failing}) {
+        const Outcome expected = run_in_memory(ready, run_program);
+        for (const std::size_t every : {1U, 2U, 3U, 7U}) {
+            test_support::Setup slow = ready;
+            slow.not_ready_every = every;
+            EXPECT_EQ(run_in_memory(slow, run_program), expected) << every;
+        }
+    }
+}
+
 TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {
     test_support::Setup shared = one_measurement("tables", "tables");
     shared.found_kinds = {FileKind::Regular, FileKind::Device};

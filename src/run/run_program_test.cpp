@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/close_refusing_file_system.h"
 #include "support/measurement_files.h"
@@ -46,17 +48,49 @@ struct Launch {
     // A folder (empty) where the run finds an empty me.csv on a file system
     // that refuses every close (close_refusing_file_system.h).
     const char* close_refusing = nullptr;
+    // Standard input or output a pipe to the test, in place of the file,
+    // made non-blocking for the run as some parents hand it on. The test
+    // types RETURN, and reads all the output, only when it finishes the run.
+    bool input_piped = false;
+    bool output_piped = false;
+};
+
+// A run started, and the test's ends of its pipes.
+struct Started {
+    pid_t child = -1;
+    int input = -1;
+    int output = -1;
 };
 
 struct Ended {
     int status = -1;  // -1 when a signal ended the run
     int signal = 0;
-    std::string errors;  // standard error, when it went to errors.txt
+    std::string errors;   // standard error, when it went to errors.txt
+    std::string console;  // standard output, when piped
 };
 
 std::string describe(const Ended& ended) {
     return "status " + std::to_string(ended.status) + ", signal " + std::to_string(ended.signal) +
            ", errors: " + ended.errors;
+}
+
+// In the child: the run's end of a pipe, non-blocking, as the stream.
+void set_piped_stream(int stream, const int (&ends)[2]) {
+    const int own = ends[stream == STDIN_FILENO ? 0 : 1];
+    if (::dup2(own, stream) < 0 || ::fcntl(stream, F_SETFL, O_NONBLOCK) != 0) {
+        ::_exit(SETUP_FAILED);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+// RETURN for a run that may have ended already, when a pipe without a
+// reader is an error to ignore, not a signal that ends the test.
+void type_return(int input) {
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    (void)::write(input, "\n", 1);
+    std::signal(SIGPIPE, previous);
+    ::close(input);
 }
 
 void set_stream(int stream, const char* name, int flags) {
@@ -85,7 +119,14 @@ protected:
         write_file("return.txt", "\n");
     }
 
-    static Ended run(const Launch& launch) {
+    static Ended run(const Launch& launch) { return finish(launch, start(launch)); }
+
+    static Started start(const Launch& launch) {
+        int input[2] = {-1, -1};
+        int output[2] = {-1, -1};
+        if ((launch.input_piped && ::pipe(input) != 0) || (launch.output_piped && ::pipe(output) != 0)) {
+            ADD_FAILURE() << "no pipe";
+        }
         const pid_t child = ::fork();
         if (child == 0) {
             if (launch.without_devices && !(test_support::enter_private_mounts() &&
@@ -97,9 +138,17 @@ protected:
                   test_support::mount_close_refusing(launch.close_refusing, "me.csv"))) {
                 ::_exit(SETUP_FAILED);
             }
-            set_stream(STDIN_FILENO, launch.input, O_RDONLY);
-            set_stream(STDOUT_FILENO, launch.output,
-                       O_WRONLY | O_CREAT | (launch.append_output ? O_APPEND : O_TRUNC));
+            if (launch.input_piped) {
+                set_piped_stream(STDIN_FILENO, input);
+            } else {
+                set_stream(STDIN_FILENO, launch.input, O_RDONLY);
+            }
+            if (launch.output_piped) {
+                set_piped_stream(STDOUT_FILENO, output);
+            } else {
+                set_stream(STDOUT_FILENO, launch.output,
+                           O_WRONLY | O_CREAT | (launch.append_output ? O_APPEND : O_TRUNC));
+            }
             set_stream(STDERR_FILENO, launch.error, O_WRONLY | O_CREAT | O_TRUNC);
             if (launch.limited_resource >= 0) {
                 const rlimit limit{.rlim_cur = launch.limit, .rlim_max = launch.limit};
@@ -120,9 +169,33 @@ protected:
             }
             ::_exit(EXEC_FAILED);
         }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        // The test keeps only its own ends.
+        for (const int end : {input[0], output[1]}) {
+            if (end >= 0) {
+                ::close(end);
+            }
+        }
+        return {.child = child, .input = input[1], .output = output[0]};
+    }
+
+    // Late, as a slow reader or typist would: RETURN typed, the output read.
+    static Ended finish(const Launch& launch, const Started& started) {
         Ended ended;
+        if (launch.input_piped || launch.output_piped) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (started.input >= 0) {
+            type_return(started.input);
+        }
+        if (started.output >= 0) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(started.output, buffer, sizeof buffer)) > 0;) {
+                ended.console.append(buffer, static_cast<std::size_t>(n));
+            }
+            ::close(started.output);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(started.child, &status, 0), started.child);
         if (WIFEXITED(status)) {
             ended.status = WEXITSTATUS(status);
         } else {
@@ -309,6 +382,32 @@ TEST_F(RunProgramTest, CloseThatTheSystemRefusesIsAFailedWrite) {
                   absolute("quota/me.csv") + "\n");
     EXPECT_TRUE(read_file("console.txt").ends_with("Press RETURN to terminate the program !"))
         << "the close is the run's last step";
+}
+
+// A stream that a parent made non-blocking says "try again" when it is
+// momentarily full or empty (the output far beyond what a pipe holds, the
+// RETURN not typed yet): the run waits for it, and nothing is lost.
+TEST_F(RunProgramTest, NonBlockingStandardStreamsAreWaitedFor) {
+    write_run(16, 500, 500);
+    ASSERT_EQ(run({}).status, 0);
+    const std::string console = read_file("console.txt");
+    ASSERT_GT(console.size(), 4U * 65536U) << "more than a pipe holds";
+    struct Case {
+        const char* what;
+        Launch launch;
+    };
+    const Case cases[] = {
+        {"output read late", {.output_piped = true}},
+        {"input typed late", {.input_piped = true}},
+        {"both", {.input_piped = true, .output_piped = true}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("console.txt");
+        const Ended ended = run(c.launch);
+        EXPECT_EQ(ended.status, 0) << c.what << ": " << describe(ended);
+        EXPECT_TRUE((c.launch.output_piped ? ended.console : read_file("console.txt")) == console)
+            << c.what << ": the console output is not complete";
+    }
 }
 
 TEST_F(RunProgramTest, WriteBeyondTheFileSizeLimitIsAFailedWrite) {

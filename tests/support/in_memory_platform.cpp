@@ -20,6 +20,7 @@ InMemoryPlatform::InMemoryPlatform(const Setup& setup)
       first_created_(setup.first_created),
       found_kinds_(setup.found_kinds),
       read_limit_(setup.read_limit),
+      not_ready_every_(setup.not_ready_every),
       fault_(setup.fault) {
     for (const auto& [name, bytes] : setup.files) {
         File& file = files_[name];
@@ -60,6 +61,21 @@ bool InMemoryPlatform::refused(Fault kind, std::size_t& calls) {
     }
     fault_struck_ = true;
     return true;
+}
+
+// Whether this transfer on a standard stream finds it not ready; the
+// descriptor then stays so until waited for.
+bool InMemoryPlatform::cut_short(Handle handle) {
+    Descriptor& d = descriptor(handle);
+    if (not_ready_every_ == 0 || handle > STANDARD_ERROR) {
+        return false;
+    }
+    if (d.waited) {
+        d.waited = false;
+        return false;
+    }
+    d.not_ready = ++stream_transfers_ % not_ready_every_ == 0;
+    return d.not_ready;
 }
 
 InMemoryPlatform::Descriptor& InMemoryPlatform::descriptor(Handle handle) {
@@ -161,6 +177,12 @@ Platform::Transfer InMemoryPlatform::read_some(Handle handle, std::span<char> bu
         return {.error = EIO};
     }
     Descriptor& d = descriptor(handle);
+    if (d.not_ready) {
+        return {.error = EAGAIN};
+    }
+    if (cut_short(handle)) {
+        return {.not_ready = true};
+    }
     File& file = *d.file;
     // A device has no position: every unit that reads it takes what comes next.
     const std::size_t position = file.device() ? 0 : d.position;
@@ -180,24 +202,38 @@ Platform::Transfer InMemoryPlatform::read_some(Handle handle, std::span<char> bu
     return {.bytes = count};
 }
 
-Platform::ErrorCode InMemoryPlatform::write_all(Handle handle, std::string_view bytes) {
+Platform::Transfer InMemoryPlatform::write_all(Handle handle, std::string_view bytes) {
     if (handle != STANDARD_ERROR && refused(Fault::Write, writes_)) {
-        return ENOSPC;
+        return {.error = ENOSPC};
     }
     Descriptor& d = descriptor(handle);
     if (d.read_only) {
-        return EBADF;
+        return {.error = EBADF};
+    }
+    if (d.not_ready) {
+        return {.error = EAGAIN};
+    }
+    const bool not_ready = cut_short(handle);
+    if (not_ready) {
+        bytes = bytes.substr(0, bytes.size() / 2);
     }
     if (d.file->device()) {
         d.file->written += bytes;
-        return 0;
+    } else {
+        std::string& file = d.file->bytes;
+        if (file.size() < d.position + bytes.size()) {
+            file.resize(d.position + bytes.size());
+        }
+        file.replace(d.position, bytes.size(), bytes);
+        d.position += bytes.size();
     }
-    std::string& file = d.file->bytes;
-    if (file.size() < d.position + bytes.size()) {
-        file.resize(d.position + bytes.size());
-    }
-    file.replace(d.position, bytes.size(), bytes);
-    d.position += bytes.size();
+    return {.bytes = bytes.size(), .not_ready = not_ready};
+}
+
+Platform::ErrorCode InMemoryPlatform::wait_until_ready(Handle handle, Direction /*direction*/) {
+    Descriptor& d = descriptor(handle);
+    d.waited = d.not_ready;
+    d.not_ready = false;
     return 0;
 }
 

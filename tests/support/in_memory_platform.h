@@ -62,6 +62,12 @@ struct Setup {
     std::vector<FileKind> found_kinds;
     std::string console_input;
     std::size_t read_limit = 0;  // bytes per read at most; 0: as many as asked
+    // Standard streams that a parent made non-blocking: every n-th transfer
+    // on one (0: none; never the first after a wait) moves at most half its
+    // bytes and finds the stream not ready. A transfer asked of a stream
+    // that is not ready, without waiting first, is refused with EAGAIN: a
+    // program that spins instead of waiting fails.
+    std::size_t not_ready_every = 0;
     FaultPlan fault;
 };
 
@@ -91,7 +97,8 @@ public:
     bool identify(const std::string& name, FileIdentity& identity) override;
     bool standard_output_identity(FileIdentity& identity) override;
     Transfer read_some(Handle handle, std::span<char> buffer) override;
-    ErrorCode write_all(Handle handle, std::string_view bytes) override;
+    Transfer write_all(Handle handle, std::string_view bytes) override;
+    ErrorCode wait_until_ready(Handle handle, Direction direction) override;
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
     std::string absolute_name(const std::string& name) override;
@@ -120,9 +127,12 @@ private:
         File* file = nullptr;
         std::size_t position = 0;
         bool read_only = false;
+        bool not_ready = false;
+        bool waited = false;
     };
 
     bool refused(Fault kind, std::size_t& calls);
+    bool cut_short(Handle handle);
     Descriptor& descriptor(Handle handle);
     std::string designated(const std::string& name);
     OpenedFile opened(File& file, bool read_only, bool created);
@@ -142,6 +152,8 @@ private:
     std::size_t found_ = 0;
     std::uint64_t next_id_ = 1;
     std::size_t read_limit_ = 0;
+    std::size_t not_ready_every_ = 0;
+    std::size_t stream_transfers_ = 0;
     FaultPlan fault_;
     std::size_t writes_ = 0;
     std::size_t reads_ = 0;
