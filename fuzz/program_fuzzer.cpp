@@ -6,7 +6,7 @@
 // Every run must end with a status the program defines and a report that
 // says it; the measurement file stays as it was; the configuration changes
 // only where a table is named like it, and a read-only file not at all; a
-// device is never refused to a second unit. With a refused write, read,
+// device other than a disk is never refused to a second unit. With a refused write, read,
 // open or close planned, the run is made once without it as well: the
 // refused one ends with that call's failure (a close's only where no report
 // was ending the run already), and everything it wrote is the start of what
@@ -73,11 +73,12 @@ constexpr std::size_t PLAN_BYTES = 3;
 // opens find missing (two bits each, the first file lowest): the
 // measurement file, the tables and the protocol file, when the
 // configuration names them all apart. Byte 2: bits 0-1 how often a
-// standard stream is not ready (every 1st to 3rd transfer; 0: never).
+// standard stream is not ready (every 1st to 3rd transfer; 0: never); bits
+// 2-5, one for each of those four files: a device is a disk.
 Setup setup_from(const std::uint8_t* data, std::size_t size) {
     std::array<std::uint8_t, PLAN_BYTES> plans{};
     std::copy_n(data, std::min(size, PLAN_BYTES), plans.begin());
-    const auto [plan, at, streams] = plans;
+    const auto [plan, at, more] = plans;
     const std::string_view rest =
         size > PLAN_BYTES
             ? std::string_view(reinterpret_cast<const char*>(data + PLAN_BYTES), size - PLAN_BYTES)
@@ -94,13 +95,17 @@ Setup setup_from(const std::uint8_t* data, std::size_t size) {
     setup.first_created = std::string(rest.substr(end));
     setup.console_input = (plan & 0x80U) != 0 ? "" : "\n";
     setup.read_limit = READ_LIMITS[plan & 3U];
-    setup.not_ready_every = streams & 3U;
+    setup.not_ready_every = more & 3U;
     const unsigned fault = (plan >> 2U) & 7U;
     setup.fault.kind = fault <= static_cast<unsigned>(Fault::Close) ? static_cast<Fault>(fault) : Fault::None;
     setup.fault.at = std::size_t{at} + 1;
     if (setup.fault.kind == Fault::None) {
         for (unsigned file = 0; file < 4; ++file) {
-            setup.found_kinds.push_back(static_cast<test_support::FileKind>((at >> (2 * file)) & 3U));
+            auto kind = static_cast<test_support::FileKind>((at >> (2 * file)) & 3U);
+            if (kind == test_support::FileKind::Device && ((more >> (2 + file)) & 1U) != 0) {
+                kind = test_support::FileKind::BlockDevice;
+            }
+            setup.found_kinds.push_back(kind);
         }
     }
     const RefusedOpen& open = REFUSED_OPENS[(plan >> 5U) & 3U];
@@ -207,9 +212,9 @@ std::string shown(std::string_view name) {
     return out;
 }
 
-// One file on two units is refused for regular files alone: devices may
-// be shared. The report names the file as given, or made absolute, after
-// the unit's number.
+// One file on two units is refused for regular files and disks alone:
+// other devices may be shared. The report names the file as given, or made
+// absolute, after the unit's number.
 void check_devices_shared(const Outcome& run) {
     constexpr std::string_view HELD = "velkoran: the file is already connected to unit ";
     constexpr std::string_view REPORT = "velkoran: severe (30): open failure, unit ";

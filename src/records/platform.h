@@ -27,6 +27,12 @@ public:
         std::uint64_t volume = 0;
         std::uint64_t file = 0;
         bool regular = false;  // a plain disk file, not a device or a pipe
+        // A disk or a part of one: `file` is its device number, the same
+        // through any node that names it.
+        bool block_device = false;
+        // Two units that wrote one of these would destroy what it holds;
+        // other devices and pipes may be shared.
+        [[nodiscard]] bool one_unit_only() const { return regular || block_device; }
         friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
     };
 

@@ -15,6 +15,9 @@ namespace velkoran {
 namespace {
 
 Platform::FileIdentity identity_of(const struct stat& info) {
+    if (S_ISBLK(info.st_mode)) {
+        return {.volume = 0, .file = static_cast<std::uint64_t>(info.st_rdev), .block_device = true};
+    }
     return {.volume = static_cast<std::uint64_t>(info.st_dev),
             .file = static_cast<std::uint64_t>(info.st_ino),
             .regular = S_ISREG(info.st_mode)};

@@ -104,10 +104,11 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     if (opened.error != Platform::OpenError::None) {
         fail_open(unit, opened);
     }
-    // Two units writing one file would destroy it: devices alone may be
-    // shared. Decided on the file opened, not on its name: by the time of
-    // the open, the name may designate another file than it did before.
-    if (opened.identity.regular) {
+    // Two units writing one file, or one disk, would destroy it: other
+    // devices alone may be shared. Decided on the file opened, not on its
+    // name: by the time of the open, the name may designate another file
+    // than it did before.
+    if (opened.identity.one_unit_only()) {
         if (const TextUnit* holder = unit_holding(opened.identity)) {
             // Nothing was written through this handle: the refusal is the report.
             (void)platform().close_file(opened.handle);

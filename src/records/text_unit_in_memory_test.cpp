@@ -147,5 +147,22 @@ TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {
               "velkoran: severe (30): open failure, unit 3, file /scratch/tables\n");
 }
 
+// A disk is no device to share: the measurement file on it, and a table
+// through another node of the same disk, would overwrite the measurements.
+TEST(TextUnitInMemory, DiskIsOneUnitsWhateverNodeNamesIt) {
+    test_support::Setup setup;
+    setup.files = {{"Velkoran.cfg", test_support::configuration("disk", "me.csv", "other-node", 1, 1)},
+                   {"disk", test_support::measurement_block(1)}};
+    setup.kinds["disk"] = FileKind::BlockDevice;
+    setup.links["other-node"] = {"disk"};
+    setup.console_input = "\n";
+    const Outcome run = run_in_memory(setup, run_program);
+    EXPECT_EQ(run.status, 30U);
+    EXPECT_EQ(run.error_output,
+              "velkoran: the file is already connected to unit 1\n"
+              "velkoran: severe (30): open failure, unit 3, file /scratch/other-node\n");
+    EXPECT_EQ(run.files.at("disk"), test_support::measurement_block(1));
+}
+
 }  // namespace
 }  // namespace velkoran

@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -327,6 +331,62 @@ TEST_F(RunProgramTest, RelativeNameIsReportedAbsoluteFromAnyWorkingDirectory) {
         const Ended ended = run(c.launch);
         EXPECT_EQ(ended.errors, c.errors) << describe(ended);
     }
+}
+
+// A loop device over an image file, for as long as the object lives; its
+// name is empty where the system has none to give (no root, no losetup, no
+// loop devices).
+class LoopDevice {
+public:
+    explicit LoopDevice(const std::string& image) {
+        const std::string command = "losetup --find --show '" + image + "' 2>/dev/null";
+        if (FILE* output = ::popen(command.c_str(), "r")) {
+            char line[256] = {};
+            if (std::fgets(line, sizeof line, output) != nullptr) {
+                name_ = std::string(line).substr(0, std::strcspn(line, "\n"));
+            }
+            ::pclose(output);
+        }
+    }
+    ~LoopDevice() {
+        if (!name_.empty()) {
+            (void)std::system(("losetup --detach " + name_).c_str());
+        }
+    }
+    LoopDevice(const LoopDevice&) = delete;
+    LoopDevice& operator=(const LoopDevice&) = delete;
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// A disk is no device to share: the measurement file on it, and a table on
+// a node of its own for the same disk, would overwrite the measurements.
+TEST_F(RunProgramTest, OneBlockDeviceIsOneUnitWhateverNodeNamesIt) {
+    constexpr std::size_t IMAGE_SIZE = 64 * 1024;
+    write_run(8, 2, 2);
+    std::string image = read_file("meas.txt");
+    image.resize(IMAGE_SIZE, '\n');
+    write_file("disk.img", image);
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root, for a loop device and a node of its own";
+    }
+    const LoopDevice loop(absolute("disk.img"));
+    struct stat disk {};
+    if (loop.name().empty() || ::stat(loop.name().c_str(), &disk) != 0) {
+        GTEST_SKIP() << "no loop device here (losetup and /dev/loop* are needed)";
+    }
+    ASSERT_EQ(::mknod("same-disk", S_IFBLK | 0600, disk.st_rdev), 0);
+    write_file("Velkoran.cfg", test_support::configuration(loop.name(), "me.csv", "same-disk", 8, 2));
+
+    const Ended ended = run({});
+    EXPECT_EQ(ended.status, 30) << describe(ended);
+    EXPECT_EQ(ended.errors,
+              "velkoran: the file is already connected to unit 1\nvelkoran: severe (30): open "
+              "failure, unit 3, file " +
+                  absolute("same-disk") + "\n");
+    EXPECT_TRUE(read_file(loop.name()) == image) << "the measurements on the disk were overwritten";
 }
 
 // Kills the process when the test ends, however it ends.

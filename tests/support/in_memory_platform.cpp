@@ -83,7 +83,8 @@ InMemoryPlatform::Descriptor& InMemoryPlatform::descriptor(Handle handle) {
 }
 
 Platform::FileIdentity InMemoryPlatform::identity_of(const File& file) {
-    return {.volume = 1, .file = file.id, .regular = !file.device()};
+    const bool disk = file.kind == FileKind::BlockDevice;
+    return {.volume = 1, .file = file.id, .regular = !file.device() && !disk, .block_device = disk};
 }
 
 // The name of the file that a name designates at this look-up.
@@ -107,7 +108,7 @@ InMemoryPlatform::File& InMemoryPlatform::found_missing(const std::string& name)
     if (first) {
         first_created_name_ = name;
         file.bytes = first_created_;
-    } else if (kind == FileKind::ReadOnly) {
+    } else if (kind == FileKind::ReadOnly || kind == FileKind::BlockDevice) {
         file.bytes = FOUND_FILE_BYTES;
     }
     return file;
@@ -251,7 +252,7 @@ Platform::ErrorCode InMemoryPlatform::step_back(Handle handle, std::size_t bytes
 
 Platform::ErrorCode InMemoryPlatform::cut(Handle handle) {
     Descriptor& d = descriptor(handle);
-    if (d.file->device() || d.read_only) {
+    if (d.file->device() || d.file->kind == FileKind::BlockDevice || d.read_only) {
         return EINVAL;
     }
     d.file->bytes.resize(std::min(d.position, d.file->bytes.size()));

@@ -37,6 +37,7 @@ enum class FileKind : std::uint8_t {
     ReadOnly,        // a file that opens for reading only
     Device,          // every open of it reaches the same one stream of bytes
     ReadOnlyDevice,  // a device that opens for reading only
+    BlockDevice,     // a disk: read and written at positions as a file is, never cut
 };
 
 // What a file that is not the measurement file holds when an open finds it
@@ -57,8 +58,8 @@ struct Setup {
     std::string first_created;
     // The kinds of the files that opens find missing, in order: one that is
     // not Regular was there all along, holding first_created if it is the
-    // first and FOUND_FILE_BYTES otherwise (a device: nothing). Missing
-    // entries are Regular: such a file is created.
+    // first and FOUND_FILE_BYTES otherwise (a device other than a disk:
+    // nothing). Missing entries are Regular: such a file is created.
     std::vector<FileKind> found_kinds;
     std::string console_input;
     std::size_t read_limit = 0;  // bytes per read at most; 0: as many as asked
