@@ -6,11 +6,12 @@
 // Every run must end with a status the program defines and a report that
 // says it; the measurement file stays as it was; the configuration changes
 // only where a table is named like it, and a read-only file not at all; a
-// device other than a disk is never refused to a second unit. With a refused write, read,
-// open or close planned, the run is made once without it as well: the
-// refused one ends with that call's failure (a close's only where no report
-// was ending the run already), and everything it wrote is the start of what
-// the other wrote. Standard streams that are not ready at times change
+// device other than a disk is never refused to a second unit; no file or
+// disk is written before the run claims it. With a refused write, read,
+// open, close or claim planned, the run is made once without it as well:
+// the refused one ends with that call's failure (a close's only where no
+// report was ending the run already), and everything it wrote is the start
+// of what the other wrote. Standard streams that are not ready at times change
 // nothing of a run.
 #include <algorithm>
 #include <array>
@@ -67,7 +68,7 @@ Platform::ErrorCode refusal_code(Fault kind, const RefusedOpen& open) {
 
 constexpr std::size_t PLAN_BYTES = 3;
 
-// Byte 0: bits 0-1 the read size, 2-4 the call refused (5 to 7: none), 5-6
+// Byte 0: bits 0-1 the read size, 2-4 the call refused (6 and 7: none), 5-6
 // how an open is refused, 7 an empty console input. Byte 1: which call,
 // from 1, with a call refused; else the kinds of the first four files that
 // opens find missing (two bits each, the first file lowest): the
@@ -97,7 +98,7 @@ Setup setup_from(const std::uint8_t* data, std::size_t size) {
     setup.read_limit = READ_LIMITS[plan & 3U];
     setup.not_ready_every = more & 3U;
     const unsigned fault = (plan >> 2U) & 7U;
-    setup.fault.kind = fault <= static_cast<unsigned>(Fault::Close) ? static_cast<Fault>(fault) : Fault::None;
+    setup.fault.kind = fault <= static_cast<unsigned>(Fault::Claim) ? static_cast<Fault>(fault) : Fault::None;
     setup.fault.at = std::size_t{at} + 1;
     if (setup.fault.kind == Fault::None) {
         for (unsigned file = 0; file < 4; ++file) {
@@ -235,6 +236,9 @@ void check_devices_shared(const Outcome& run) {
     }));
 }
 
+// Another run may be writing any file: none is written before it is claimed.
+void check_claimed(const Outcome& run) { require(!run.written_unclaimed); }
+
 bool is_prefix(std::string_view part, std::string_view whole) { return whole.starts_with(part); }
 
 // A close refused while a failure report is ending the run changes nothing:
@@ -257,6 +261,7 @@ void check_refused(const Setup& setup, const Outcome& refused, const Outcome& fu
     switch (setup.fault.kind) {
     case Fault::Write:
     case Fault::Close:
+    case Fault::Claim:
         status = 38;
         break;
     case Fault::Read:
@@ -268,7 +273,10 @@ void check_refused(const Setup& setup, const Outcome& refused, const Outcome& fu
                  })->status;
     }
     require(refused.status == status);
-    if (setup.fault.kind != Fault::Open || setup.fault.open_error == Platform::OpenError::Other) {
+    if (setup.fault.kind == Fault::Claim) {
+        require(refused.error_output.starts_with("velkoran: the file is being written by another run\n" +
+                                                 severe_prefix(status)));
+    } else if (setup.fault.kind != Fault::Open || setup.fault.open_error == Platform::OpenError::Other) {
         require(refused.error_output.starts_with("velkoran: " + std::string(std::strerror(setup.fault.code)) +
                                                  "\n" + severe_prefix(status)));
     }
@@ -301,12 +309,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_report(full);
     check_inputs_kept(setup, full);
     check_devices_shared(full);
+    check_claimed(full);
     if (planned.kind != Fault::None) {
         setup.fault = planned;
         const Outcome refused = test_support::run_in_memory(setup, run_program);
         check_report(refused);
         check_inputs_kept(setup, refused);
         check_devices_shared(refused);
+        check_claimed(refused);
         check_refused(setup, refused, full);
     }
     return 0;

@@ -100,6 +100,11 @@ public:
     virtual ErrorCode step_back(Handle handle, std::size_t bytes) = 0;
     // Cuts the file at its current position.
     virtual ErrorCode cut(Handle handle) = 0;
+    // Keeps other runs from claiming the file until the handle is closed;
+    // no program is kept from reading it. False when another run has
+    // claimed it already. A file system that cannot claim files says true:
+    // the file is written as it always was.
+    virtual bool claim_for_writing(Handle handle) = 0;
 
     // The name made absolute against the working directory, not normalised.
     virtual std::string absolute_name(const std::string& name) = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,6 +215,16 @@ Platform::ErrorCode PosixPlatform::cut(Handle handle) {
         return errno;
     }
     return 0;
+}
+
+// A lock of the open file itself, which a second open of it, in this
+// process or another, cannot take as well; reading takes no lock at all.
+bool PosixPlatform::claim_for_writing(Handle handle) {
+    int result = 0;
+    do {
+        result = ::flock(static_cast<int>(handle), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || errno != EWOULDBLOCK;
 }
 
 std::string PosixPlatform::absolute_name(const std::string& name) {

@@ -205,6 +205,20 @@ Platform::ErrorCode WindowsPlatform::cut(Handle handle) {
     return ::SetEndOfFile(native(handle)) == FALSE ? last_error() : 0;
 }
 
+// Windows keeps everyone from the bytes that a lock covers, readers too: the
+// lock covers one byte far beyond any end that a file reaches, which other
+// runs ask for in vain and no program ever reads.
+bool WindowsPlatform::claim_for_writing(Handle handle) {
+    OVERLAPPED far_beyond_the_end{};
+    far_beyond_the_end.Offset = 0xFFFFFFFEU;
+    far_beyond_the_end.OffsetHigh = 0x7FFFFFFFU;
+    if (::LockFileEx(native(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &far_beyond_the_end) != FALSE) {
+        return true;
+    }
+    return ::GetLastError() != ERROR_LOCK_VIOLATION;
+}
+
 std::string WindowsPlatform::absolute_name(const std::string& name) {
     // The system reads a name only up to a NUL; the rest is kept as given,
     // so that a report shows the whole name, as on POSIX.

@@ -17,6 +17,7 @@ public:
     ErrorCode wait_until_ready(Handle handle, Direction direction) override;
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
+    bool claim_for_writing(Handle handle) override;
     std::string absolute_name(const std::string& name) override;
     std::string describe(ErrorCode code) override;
     Handle standard_input() override;

@@ -47,6 +47,7 @@ TextUnit& connected_unit(UnitNumber number) {
 }
 
 constexpr std::string_view CREATED_EMPTY = "the file did not exist before this run, which created it empty";
+constexpr std::string_view CLAIMED_BY_ANOTHER_RUN = "the file is being written by another run";
 
 // ---- open
 
@@ -62,6 +63,16 @@ std::string_view file_name_from(std::string_view given) {
     // NULs alone after the leading blanks leave no name at all.
     const auto last = name.find_last_not_of(std::string_view(" \0", 2));
     return last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+}
+
+// Two runs writing one file at once would mix their records: the first
+// write claims the file for this run until it ends, and a file that another
+// run claimed is left as it is.
+void claim(TextUnit& unit) {
+    unit.claim_pending = false;
+    if (!platform().claim_for_writing(unit.handle)) {
+        fail(FailureNumber::ErrorDuringWrite, unit, CLAIMED_BY_ANOTHER_RUN);
+    }
 }
 
 void close_checked(TextUnit& unit) {
@@ -121,6 +132,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     unit.read_only = opened.read_only;
     unit.created = opened.created;
     unit.identity = opened.identity;
+    unit.claim_pending = opened.identity.one_unit_only();
     unit.cut_pending = opened.identity.regular;
     unit.reader.reset(READ_AHEAD_BYTES);
 }
@@ -159,6 +171,9 @@ void write_record(UnitNumber unit_number, std::string_view record) {
     TextUnit& unit = connected_unit(unit_number);
     if (unit.read_only) {
         fail(FailureNumber::WriteToReadonlyFile, unit);
+    }
+    if (unit.claim_pending) {
+        claim(unit);
     }
     if (unit.reader.unread() > 0) {
         // Written data goes where reading stopped, not where it read ahead to.

@@ -28,7 +28,9 @@ void skip_byte_order_mark(UnitNumber unit_number);
 void write_list_directed(std::string_view text);
 
 // Hands one finished record, line end included, to the unit's file in one
-// write; a failure ends the run.
+// write; a failure ends the run. The first record claims a file for this
+// run: one that another run has claimed ends the run before any byte of it
+// changes.
 void write_record(UnitNumber unit_number, std::string_view record);
 // The unit's next record; the end of the file or a failure ends the run.
 // On a file unit, the end's report names the line the read needed.

@@ -131,6 +131,33 @@ TEST(TextUnitInMemory, StreamsThatAreNotReadyAreWaitedFor) {
     }
 }
 
+// Each file is claimed by its first write, and one that another run has
+// claimed keeps every byte it held: the run ends before writing it.
+TEST(TextUnitInMemory, FileClaimedByAnotherRunIsLeftAsItWas) {
+    test_support::Setup setup = one_measurement("me.csv", "cin.csv");
+    setup.files["me.csv"] = "another run's table\r\n";
+    const Outcome whole = run_in_memory(setup, run_program);
+    EXPECT_FALSE(whole.written_unclaimed);
+    struct Case {
+        std::size_t claim;  // the one refused, from 1
+        std::string file;
+        int unit;
+    };
+    const Case cases[] = {{1, "prtotocol.dat", 4}, {2, "me.csv", 2}, {3, "cin.csv", 3}};
+    for (const Case& c : cases) {
+        test_support::Setup claimed = setup;
+        claimed.fault = {.kind = test_support::Fault::Claim, .at = c.claim};
+        const Outcome run = run_in_memory(claimed, run_program);
+        EXPECT_EQ(run.status, 38U) << c.file;
+        EXPECT_EQ(run.error_output,
+                  "velkoran: the file is being written by another run\n"
+                  "velkoran: severe (38): error during write, unit " +
+                      std::to_string(c.unit) + ", file /scratch/" + c.file + "\n");
+        EXPECT_EQ(run.files.at(c.file), setup.files.contains(c.file) ? setup.files.at(c.file) : "") << c.file;
+        EXPECT_FALSE(run.written_unclaimed) << c.file;
+    }
+}
+
 TEST(TextUnitInMemory, DeviceNamedForBothTablesTakesBoth) {
     test_support::Setup shared = one_measurement("tables", "tables");
     shared.found_kinds = {FileKind::Regular, FileKind::Device};

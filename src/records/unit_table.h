@@ -21,6 +21,7 @@ struct TextUnit {
     std::string name;  // absolute, as failure reports show it
     bool read_only = false;
     bool created = false;  // by this run's open, missing before
+    bool claim_pending = false;
     bool cut_pending = false;
     Platform::FileIdentity identity;
     RecordReader reader;

@@ -19,7 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "support/close_refusing_file_system.h"
 #include "support/measurement_files.h"
@@ -387,6 +389,41 @@ TEST_F(RunProgramTest, OneBlockDeviceIsOneUnitWhateverNodeNamesIt) {
               "failure, unit 3, file " +
                   absolute("same-disk") + "\n");
     EXPECT_TRUE(read_file(loop.name()) == image) << "the measurements on the disk were overwritten";
+}
+
+// Two runs whose configurations name the same files, the second started
+// while the first waits at its prompt: the second reads the measurement
+// file as well, finds the first file it would write claimed, and ends before
+// it writes a byte of it; the first ends as if it had run alone.
+TEST_F(RunProgramTest, SecondRunWritesNoFileOfARunStillGoing) {
+    constexpr std::string_view PROMPT = "Press RETURN to terminate the program !";
+    const char* outputs[] = {"me.csv", "cin.csv", "prtotocol.dat"};
+    write_run(8, 20, 20);
+    ASSERT_EQ(run({}).status, 0);
+    std::vector<std::string> alone;
+    for (const char* output : outputs) {
+        alone.push_back(read_file(output));
+        std::filesystem::remove(output);
+    }
+
+    const Launch waiting{.output = "first-console.txt", .error = "first-errors.txt", .input_piped = true};
+    const Started first = start(waiting);
+    for (int tries = 0; tries < 1000 && !read_file(waiting.output).ends_with(PROMPT); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const Ended second = run({});
+    const Ended first_ended = finish(waiting, first);
+
+    EXPECT_EQ(second.status, 38) << describe(second);
+    EXPECT_EQ(
+        second.errors,
+        "velkoran: the file is being written by another run\nvelkoran: severe (38): error during write, "
+        "unit 4, file " +
+            absolute("prtotocol.dat") + "\n");
+    EXPECT_EQ(first_ended.status, 0) << describe(first_ended);
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_TRUE(read_file(outputs[i]) == alone[i]) << outputs[i] << " is not what the first run wrote";
+    }
 }
 
 // Kills the process when the test ends, however it ends.

@@ -41,6 +41,7 @@ Outcome InMemoryPlatform::outcome(std::uint32_t status) const {
     outcome.error_output = error_output_.bytes;
     outcome.first_created_name = first_created_name_;
     outcome.fault_struck = fault_struck_;
+    outcome.written_unclaimed = written_unclaimed_;
     for (const auto& [name, file] : files_) {
         if (file.device()) {
             outcome.devices[name] = file.written;
@@ -221,6 +222,8 @@ Platform::Transfer InMemoryPlatform::write_all(Handle handle, std::string_view b
     if (d.file->device()) {
         d.file->written += bytes;
     } else {
+        // Files and disks must be claimed before they are written; the console is not.
+        written_unclaimed_ = written_unclaimed_ || (handle > STANDARD_ERROR && !d.claimed);
         std::string& file = d.file->bytes;
         if (file.size() < d.position + bytes.size()) {
             file.resize(d.position + bytes.size());
@@ -257,6 +260,14 @@ Platform::ErrorCode InMemoryPlatform::cut(Handle handle) {
     }
     d.file->bytes.resize(std::min(d.position, d.file->bytes.size()));
     return 0;
+}
+
+bool InMemoryPlatform::claim_for_writing(Handle handle) {
+    if (refused(Fault::Claim, claims_)) {
+        return false;
+    }
+    descriptor(handle).claimed = true;
+    return true;
 }
 
 std::string InMemoryPlatform::absolute_name(const std::string& name) {

@@ -20,11 +20,12 @@ struct ProcessEnded {
     std::uint32_t status;
 };
 
-enum class Fault : std::uint8_t { None, Write, Read, Open, Close };
+enum class Fault : std::uint8_t { None, Write, Read, Open, Close, Claim };
 
-// One call that the system refuses: the `at`-th write, read, open or close
-// (from 1), counting every file and the console but not standard error. A
-// refused close still releases the handle, as the systems' do.
+// One call that the system refuses: the `at`-th write, read, open, close or
+// claim (from 1), counting every file and the console but not standard
+// error. A refused close still releases the handle, as the systems' do; a
+// refused claim finds the file claimed by another run.
 struct FaultPlan {
     Fault kind = Fault::None;
     std::size_t at = 0;
@@ -81,6 +82,8 @@ struct Outcome {
     std::string error_output;
     std::string first_created_name;  // empty when no open found a file missing
     bool fault_struck = false;
+    // A file or disk written through a handle that had not claimed it.
+    bool written_unclaimed = false;
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
@@ -102,6 +105,7 @@ public:
     ErrorCode wait_until_ready(Handle handle, Direction direction) override;
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
+    bool claim_for_writing(Handle handle) override;
     std::string absolute_name(const std::string& name) override;
     std::string describe(ErrorCode code) override;
     Handle standard_input() override;
@@ -130,6 +134,7 @@ private:
         bool read_only = false;
         bool not_ready = false;
         bool waited = false;
+        bool claimed = false;
     };
 
     bool refused(Fault kind, std::size_t& calls);
@@ -160,7 +165,9 @@ private:
     std::size_t reads_ = 0;
     std::size_t opens_ = 0;
     std::size_t closes_ = 0;
+    std::size_t claims_ = 0;
     bool fault_struck_ = false;
+    bool written_unclaimed_ = false;
 };
 
 // Runs `program(platform)`, which ends through exit_process, on the files
