@@ -57,8 +57,8 @@ std::string working_directory() {
     std::string directory(256, '\0');
     while (::getcwd(directory.data(), directory.size()) == nullptr) {
         if (errno != ERANGE) {
-            const char* shells = std::getenv("PWD");
-            return shells != nullptr && shells[0] == '/' ? shells : "";
+            const char* shells_name = std::getenv("PWD");
+            return shells_name != nullptr && shells_name[0] == '/' ? shells_name : "";
         }
         directory.resize(directory.size() * 2);
     }
@@ -171,8 +171,11 @@ Platform::Transfer PosixPlatform::read_some(Handle handle, std::span<char> buffe
         if (n >= 0) {
             return {.bytes = static_cast<std::size_t>(n)};
         }
+        if (not_ready(errno)) {
+            return {.not_ready = true};
+        }
         if (errno != EINTR) {
-            return {.error = not_ready(errno) ? 0 : errno, .not_ready = not_ready(errno)};
+            return {.error = errno};
         }
     }
 }
@@ -185,7 +188,8 @@ Platform::Transfer PosixPlatform::write_all(Handle handle, std::string_view byte
             if (errno == EINTR) {
                 continue;
             }
-            return {.bytes = written, .error = not_ready(errno) ? 0 : errno, .not_ready = not_ready(errno)};
+            return not_ready(errno) ? Transfer{.bytes = written, .not_ready = true}
+                                    : Transfer{.bytes = written, .error = errno};
         }
         written += static_cast<std::size_t>(n);
     }
