@@ -91,7 +91,7 @@ endif()
 
 velkoran_layer(conversions SOURCES fields.cpp)
 velkoran_layer(records
-  SOURCES failure.cpp input_items.cpp record_reader.cpp text_unit.cpp unit_table.cpp
+  SOURCES failure.cpp input_items.cpp record_reader.cpp text_unit.cpp transfer.cpp unit_table.cpp
           ${velkoran_native_platform}
   BELOW conversions)
 velkoran_layer(store SOURCES measurement_set.cpp BELOW records)

@@ -5,8 +5,10 @@
 #
 #   records/  every input file of every case, as it stands
 #   fields/   every distinct number written in the cases, one per seed
-#   program/  each case's configuration and measurement file, after the two
-#             plan bytes of program_fuzzer.cpp (0 0: no refused call)
+#   program/  each case's configuration and measurement file, after the three
+#             plan bytes of program_fuzzer.cpp (0 0 0: nothing refused, streams
+#             always ready); and once more with every file that an open finds
+#             missing a disk (0 0xAA 0x3C)
 set -euo pipefail
 cases=$1
 out=$2
@@ -38,8 +40,10 @@ for case_dir in "$cases"/*/; do
   name=$(sed -n '2{s/\r$//;s/^ *//;s/ *$//;p}' "$configuration")
   measurements=$inputs/$prefix$name
   [[ -f $measurements ]] || measurements=/dev/null
-  programs=$((programs + 1))
-  { printf '\0\0'; head -n 5 "$configuration"; cat "$measurements"; } >"$out/program/$programs"
+  for plan in '\0\0\0' '\0\xAA\x3C'; do
+    programs=$((programs + 1))
+    { printf '%b' "$plan"; head -n 5 "$configuration"; cat "$measurements"; } >"$out/program/$programs"
+  done
 done
 
 n=0

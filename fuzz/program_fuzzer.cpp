@@ -1,15 +1,18 @@
 // The whole program, in this process, on any configuration and measurement
-// file, with files in memory (see tests/support/in_memory_platform.h). Input: two bytes
-// that plan the run's circumstances, then the configuration's five lines,
-// then the measurement file.
+// file, with files in memory (see tests/support/in_memory_platform.h).
+// Input: three bytes that plan the run's circumstances, then the
+// configuration's five lines, then the measurement file.
 //
 // Every run must end with a status the program defines and a report that
 // says it; the measurement file stays as it was; the configuration changes
 // only where a table is named like it, and a read-only file not at all; a
-// device is never refused to a second unit. With a refused write, read or
-// open planned, the run is made once without it as well: the refused one
-// ends with that call's failure, and everything it wrote is the start of
-// what the other wrote.
+// device other than a disk is never refused to a second unit; no file or
+// disk is written before the run claims it. With a refused write, read,
+// open, close or claim planned, the run is made once without it as well:
+// the refused one ends with that call's failure (a close's only where no
+// report was ending the run already), and everything it wrote is the start
+// of what the other wrote. Standard streams that are not ready at times change
+// nothing of a run.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -23,6 +26,7 @@
 #include "run/configuration.h"
 #include "run/run_program.h"
 #include "support/in_memory_platform.h"
+#include "support/whole_run.h"
 
 namespace velkoran {
 namespace {
@@ -50,16 +54,37 @@ constexpr std::array<RefusedOpen, 4> REFUSED_OPENS{{
 }};
 constexpr std::array<std::size_t, 4> READ_LIMITS{0, 1, 3, 4096};
 
-// Byte 0: bits 0-1 the read size, 2-3 the call refused, 4-5 how an open is
-// refused, 6 an empty console input. Byte 1: which call, from 1, with a call
-// refused; else the kinds of the first four files that opens find missing
-// (two bits each, the first file lowest): the measurement file, the tables
-// and the protocol file, when the configuration names them all apart.
+Platform::ErrorCode refusal_code(Fault kind, const RefusedOpen& open) {
+    switch (kind) {
+    case Fault::Write:
+        return ENOSPC;
+    case Fault::Read:
+        return EIO;
+    case Fault::Close:
+        return EDQUOT;
+    default:
+        return open.code;
+    }
+}
+
+constexpr std::size_t PLAN_BYTES = 3;
+
+// Byte 0: bits 0-1 the read size, 2-4 the call refused (6 and 7: none), 5-6
+// how an open is refused, 7 an empty console input. Byte 1: which call,
+// from 1, with a call refused; else the kinds of the first four files that
+// opens find missing (two bits each, the first file lowest): the
+// measurement file, the tables and the protocol file, when the
+// configuration names them all apart. Byte 2: bits 0-1 how often a
+// standard stream is not ready (every 1st to 3rd transfer; 0: never); bits
+// 2-5, one for each of those four files: a device is a disk.
 Setup setup_from(const std::uint8_t* data, std::size_t size) {
-    const std::uint8_t plan = size > 0 ? data[0] : 0;
-    const std::uint8_t at = size > 1 ? data[1] : 0;
+    std::array<std::uint8_t, PLAN_BYTES> plans{};
+    std::copy_n(data, std::min(size, PLAN_BYTES), plans.begin());
+    const auto [plan, at, more] = plans;
     const std::string_view rest =
-        size > 2 ? std::string_view(reinterpret_cast<const char*>(data + 2), size - 2) : std::string_view();
+        size > PLAN_BYTES
+            ? std::string_view(reinterpret_cast<const char*>(data + PLAN_BYTES), size - PLAN_BYTES)
+            : std::string_view();
 
     // The configuration is its five lines; the measurement file, what follows.
     std::size_t end = 0;
@@ -70,20 +95,24 @@ Setup setup_from(const std::uint8_t* data, std::size_t size) {
     Setup setup;
     setup.files[std::string(CONFIGURATION_FILE_NAME)] = std::string(rest.substr(0, end));
     setup.first_created = std::string(rest.substr(end));
-    setup.console_input = (plan & 0x40U) != 0 ? "" : "\n";
+    setup.console_input = (plan & 0x80U) != 0 ? "" : "\n";
     setup.read_limit = READ_LIMITS[plan & 3U];
-    setup.fault.kind = static_cast<Fault>((plan >> 2U) & 3U);
+    setup.not_ready_every = more & 3U;
+    const unsigned fault = (plan >> 2U) & 7U;
+    setup.fault.kind = fault <= static_cast<unsigned>(Fault::Claim) ? static_cast<Fault>(fault) : Fault::None;
     setup.fault.at = std::size_t{at} + 1;
     if (setup.fault.kind == Fault::None) {
         for (unsigned file = 0; file < 4; ++file) {
-            setup.found_kinds.push_back(static_cast<test_support::FileKind>((at >> (2 * file)) & 3U));
+            auto kind = static_cast<test_support::FileKind>((at >> (2 * file)) & 3U);
+            if (kind == test_support::FileKind::Device && ((more >> (2 + file)) & 1U) != 0) {
+                kind = test_support::FileKind::BlockDevice;
+            }
+            setup.found_kinds.push_back(kind);
         }
     }
-    const RefusedOpen& open = REFUSED_OPENS[(plan >> 4U) & 3U];
+    const RefusedOpen& open = REFUSED_OPENS[(plan >> 5U) & 3U];
     setup.fault.open_error = open.error;
-    setup.fault.code = setup.fault.kind == Fault::Write  ? ENOSPC
-                       : setup.fault.kind == Fault::Read ? EIO
-                                                         : open.code;
+    setup.fault.code = refusal_code(setup.fault.kind, open);
     return setup;
 }
 
@@ -102,8 +131,15 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 // A read that failed on a file (24 or 64, not at the console) says where
 // after its report, and the file's bytes reach the terminal through that
-// line escaped: it holds 32 to 126 alone. The lines without it.
+// line escaped: it holds 32 to 126 alone; an end of a file that the run
+// created says so after that. The lines without them.
 std::vector<std::string_view> without_location(std::vector<std::string_view> lines, std::uint32_t status) {
+    constexpr std::string_view CREATED =
+        "velkoran: the file did not exist before this run, which created it empty";
+    const bool created = status == 24 && !lines.empty() && lines.back() == CREATED;
+    if (created) {
+        lines.pop_back();
+    }
     const bool located = !lines.empty() && lines.back().starts_with("velkoran: line ");
     if (located) {
         require(std::ranges::all_of(lines.back(), [](char c) { return c >= ' ' && c <= '~'; }));
@@ -115,16 +151,19 @@ std::vector<std::string_view> without_location(std::vector<std::string_view> lin
         const std::size_t unit = report.find(", unit ");
         file_read = unit != std::string_view::npos && !report.substr(unit).starts_with(", unit -4,");
     }
-    require(located == file_read);
+    require(located == file_read && (located || !created));
     return lines;
 }
 
 // Normal end, rejected counts, or one failure report as the last line of
 // standard error (but for where a read failed), after the system's word
-// where it gave one.
+// where it gave one. Whatever the configuration names, no byte of it
+// reaches the terminal as a control.
 void check_report(const Outcome& run) {
     constexpr std::array<std::uint32_t, 12> STATUSES{0, 1, 9, 24, 29, 30, 38, 39, 41, 43, 47, 64};
     require(std::find(STATUSES.begin(), STATUSES.end(), run.status) != STATUSES.end());
+    require(std::ranges::all_of(run.error_output,
+                                [](unsigned char c) { return c == '\n' || (c >= ' ' && c != 0x7F); }));
     const std::vector<std::string_view> lines = without_location(lines_of(run.error_output), run.status);
     if (run.status <= 1) {
         require(lines.empty());
@@ -157,9 +196,27 @@ void check_inputs_kept(const Setup& setup, const Outcome& run) {
             after.starts_with("number , wavelength"));
 }
 
-// One file on two units is refused for regular files alone: devices may
-// be shared. The report names the file as given, or made absolute, after
-// the unit's number.
+// A name as reports show it: the bytes 0 to 31 and 127 as \x and two
+// lower-case hexadecimal digits, every other byte as it is.
+std::string shown(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < ' ' || byte == 0x7F) {
+            constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+            out += "\\x";
+            out += HEX_DIGITS[byte >> 4U];
+            out += HEX_DIGITS[byte & 0xFU];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One file on two units is refused for regular files and disks alone:
+// other devices may be shared. The report names the file as given, or made
+// absolute, after the unit's number.
 void check_devices_shared(const Outcome& run) {
     constexpr std::string_view HELD = "velkoran: the file is already connected to unit ";
     constexpr std::string_view REPORT = "velkoran: severe (30): open failure, unit ";
@@ -173,22 +230,39 @@ void check_devices_shared(const Outcome& run) {
     report.remove_prefix(REPORT.size());
     report.remove_prefix(report.find_first_not_of("-0123456789"));
     require(report.starts_with(FILE));
-    const std::string name(report.substr(FILE.size(), report.size() - FILE.size() - 1));
-    const bool relative = name.starts_with(WORKING_DIRECTORY);
-    require(run.files.contains(name) ||
-            (relative && run.files.contains(name.substr(WORKING_DIRECTORY.size()))));
+    const std::string_view name = report.substr(FILE.size(), report.size() - FILE.size() - 1);
+    require(std::ranges::any_of(run.files, [&](const auto& file) {
+        const std::string file_name = shown(file.first);
+        return name == file_name || name == std::string(WORKING_DIRECTORY) + file_name;
+    }));
 }
 
+// Another run may be writing any file: none is written before it is claimed.
+void check_claimed(const Outcome& run) { require(!run.written_unclaimed); }
+
 bool is_prefix(std::string_view part, std::string_view whole) { return whole.starts_with(part); }
+
+// A close refused while a failure report is ending the run changes nothing:
+// the report stands. A run that ends without one has none to keep.
+bool close_refused_at_a_reports_end(const Setup& setup, const Outcome& refused, const Outcome& full) {
+    Outcome struck = full;
+    struck.fault_struck = true;
+    return setup.fault.kind == Fault::Close && full.status > 1 && refused == struck;
+}
 
 void check_refused(const Setup& setup, const Outcome& refused, const Outcome& full) {
     if (!refused.fault_struck) {
         require(refused == full);
         return;
     }
+    if (close_refused_at_a_reports_end(setup, refused, full)) {
+        return;
+    }
     std::uint32_t status = 0;
     switch (setup.fault.kind) {
     case Fault::Write:
+    case Fault::Close:
+    case Fault::Claim:
         status = 38;
         break;
     case Fault::Read:
@@ -200,7 +274,10 @@ void check_refused(const Setup& setup, const Outcome& refused, const Outcome& fu
                  })->status;
     }
     require(refused.status == status);
-    if (setup.fault.kind != Fault::Open || setup.fault.open_error == Platform::OpenError::Other) {
+    if (setup.fault.kind == Fault::Claim) {
+        require(refused.error_output.starts_with("velkoran: the file is being written by another run\n" +
+                                                 severe_prefix(status)));
+    } else if (setup.fault.kind != Fault::Open || setup.fault.open_error == Platform::OpenError::Other) {
         require(refused.error_output.starts_with("velkoran: " + std::string(std::strerror(setup.fault.code)) +
                                                  "\n" + severe_prefix(status)));
     }
@@ -223,17 +300,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Setup setup = setup_from(data, size);
     const test_support::FaultPlan planned = setup.fault;
     setup.fault = {};
-    const Outcome full = test_support::run_in_memory(setup, [](Platform& system) { run_program(system); });
+    const Outcome full = test_support::run_in_memory(setup, test_support::whole_run);
+    if (setup.not_ready_every != 0) {
+        // Streams that are not ready at times are waited for: nothing changes.
+        Setup ready = setup;
+        ready.not_ready_every = 0;
+        require(test_support::run_in_memory(ready, test_support::whole_run) == full);
+    }
     check_report(full);
     check_inputs_kept(setup, full);
     check_devices_shared(full);
+    check_claimed(full);
     if (planned.kind != Fault::None) {
         setup.fault = planned;
-        const Outcome refused =
-            test_support::run_in_memory(setup, [](Platform& system) { run_program(system); });
+        const Outcome refused = test_support::run_in_memory(setup, test_support::whole_run);
         check_report(refused);
         check_inputs_kept(setup, refused);
         check_devices_shared(refused);
+        check_claimed(refused);
         check_refused(setup, refused, full);
     }
     return 0;

@@ -57,13 +57,16 @@ std::vector<std::string> expected_records(std::string_view bytes) {
     return records;
 }
 
-std::vector<std::string> read_records(std::string_view bytes, std::size_t chunk) {
+std::vector<std::string> read_records(std::string_view bytes, std::size_t chunk, bool mark_skipped) {
     const int fd = ::memfd_create("records", 0);
     require(fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
             ::lseek(fd, 0, SEEK_SET) == 0);
     static RecordReader reader;  // 64 KiB: kept off the stack
     static PosixPlatform system;
     reader.reset(chunk);
+    if (mark_skipped) {
+        reader.skip_byte_order_mark();
+    }
     std::vector<std::string> records;
     for (;;) {
         const RecordReader::Result result = reader.next(system, fd);
@@ -219,10 +222,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
+    // The first byte: bits 0-2 the read size; bit 3 the reader leaves out a
+    // byte order mark at the start, as it does for the configuration.
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
     const std::size_t chunk = CHUNKS[data[0] % CHUNKS.size()];
+    const bool mark_skipped = (data[0] & 8U) != 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::vector<std::string> records = read_records(bytes, chunk);
-    require(records == expected_records(bytes));
+    const std::vector<std::string> records = read_records(bytes, chunk, mark_skipped);
+    const bool marked = mark_skipped && bytes.starts_with(BYTE_ORDER_MARK);
+    require(records == expected_records(marked ? bytes.substr(BYTE_ORDER_MARK.size()) : bytes));
 
     take_from_every_record<"(////, I4, 2X, A19, 2X, A8, 2X, F10.6, 2X, F11.6, 2X, I4)", std::int32_t,
                            Text<19>, Text<8>, double, double, std::int32_t>(records);

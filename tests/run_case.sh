@@ -25,11 +25,14 @@
 #                 needs posix-device  the case names a device under /dev/: as
 #                                     stdout, in a name of its Velkoran.cfg
 #                                     or as the target of a link laid out
+#                 needs posix-names   a name of its Velkoran.cfg holds bytes
+#                                     that Windows refuses in any name (1 to
+#                                     31), so there it fails otherwise (43)
 #
 # CASE_SYSTEM=windows says PROGRAM is the Windows build, run by LAUNCHER.
 # Its reports name files by Windows paths and give Windows' own words for
 # an error, so standard error is compared with those parts masked. Cases
-# that run as user nobody or need a POSIX device are skipped there.
+# that run as user nobody or need a POSIX device or names are skipped there.
 set -u
 program=$1
 [[ $program == /* ]] || program=$PWD/$program
@@ -57,6 +60,7 @@ as_nobody=0
 read_only=()
 stdout=""
 needs_device=0
+needs_names=0
 if [[ -f $case_dir/options ]]; then
   line_number=0
   while IFS= read -r line || [[ -n $line ]]; do
@@ -90,8 +94,11 @@ if [[ -f $case_dir/options ]]; then
       stdout=${values[0]}
       ;;
     needs)
-      [[ ${values[*]} == posix-device ]] || bad_case "$where: the one need known is posix-device"
-      needs_device=1
+      case ${values[*]} in
+      posix-device) needs_device=1 ;;
+      posix-names) needs_names=1 ;;
+      *) bad_case "$where: the needs known are posix-device and posix-names" ;;
+      esac
       ;;
     *) bad_case "$where: unknown key" ;;
     esac
@@ -144,6 +151,10 @@ if [[ ${CASE_SYSTEM:-} == windows ]]; then
   fi
   if ((needs_device)); then
     echo "SKIP: the case uses a POSIX device under /dev/"
+    exit 77
+  fi
+  if ((needs_names)); then
+    echo "SKIP: the case names a file in bytes that Windows refuses in a name"
     exit 77
   fi
 fi

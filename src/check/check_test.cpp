@@ -117,11 +117,16 @@ Finding warning(std::size_t line, std::size_t column) {
 }
 
 TEST(Check, CleanFilesHaveNoFinding) {
-    const Checked checked = check(run_files(clean_lines()));
+    std::map<std::string, std::string> files = run_files(clean_lines());
+    const Checked checked = check(files);
     EXPECT_TRUE(checked.findings.empty()) << checked.outcome.console_output;
     EXPECT_EQ(checked.summary, "velkoran --check: 0 errors and 0 warnings in Velkoran.cfg and scans.txt");
     EXPECT_EQ(checked.outcome.status, 0U);
     EXPECT_EQ(checked.outcome.error_output, "");
+
+    // Saved by Notepad: a byte order mark first, and CR LF.
+    files[std::string(CONFIGURATION)] = "\xEF\xBB\xBF\r\nscans.txt\r\nme.csv\r\ncin.csv\r\n 2  2 3\r\n";
+    EXPECT_TRUE(check(files).findings.empty()) << check(files).outcome.console_output;
 }
 
 // Each planted problem, found on its line and column, and nothing else.

@@ -51,6 +51,8 @@ bool CheckedFile::open(std::string_view shown, std::string_view given, Findings&
     return true;
 }
 
+void CheckedFile::skip_byte_order_mark() { shared_reader().skip_byte_order_mark(); }
+
 CheckedFile::~CheckedFile() {
     if (opened_) {
         platform().close_file(handle_);

@@ -26,6 +26,10 @@ public:
     CheckedFile(const CheckedFile&) = delete;
     CheckedFile& operator=(const CheckedFile&) = delete;
 
+    // As a run reads the configuration: a UTF-8 byte order mark at the start
+    // of the file is no part of its first line. Right after the open.
+    void skip_byte_order_mark();
+
     // Who is shown each record read, with its line: every one, the lines
     // that a layout skips included.
     void show_records_to(std::function<void(std::size_t line, std::string_view record)> watcher) {

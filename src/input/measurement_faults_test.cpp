@@ -22,6 +22,7 @@
 #include "run/file_set.h"
 #include "run/run_program.h"
 #include "support/in_memory_platform.h"
+#include "support/whole_run.h"
 
 namespace velkoran {
 namespace {
@@ -106,7 +107,7 @@ protected:
         test_support::Setup setup;
         setup.files = {{"Velkoran.cfg", configuration_}, {measurement_name_, measurements}};
         setup.console_input = "\n";
-        return run_in_memory(setup, [](Platform& system) { run_program(system); });
+        return run_in_memory(setup, test_support::whole_run);
     }
 
     [[nodiscard]] std::size_t block_lines() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "records/transfer.h"
 #include "records/unit_table.h"
 
 namespace velkoran {
@@ -41,6 +42,32 @@ std::string severe_line(FailureNumber failure) {
     return "severe (" + std::to_string(static_cast<int>(failure)) + "): " + std::string(message_of(failure));
 }
 
+bool is_control(unsigned char byte) { return byte < ' ' || byte == 0x7F; }
+
+void append_hex_escape(std::string& out, unsigned char byte) {
+    constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+    out += "\\x";
+    out += HEX_DIGITS[static_cast<std::size_t>(byte >> 4U)];
+    out += HEX_DIGITS[static_cast<std::size_t>(byte & 0xFU)];
+}
+
+// A file name as a report shows it: a name is whatever bytes the
+// configuration held, and a terminal must not take any of them for a
+// command. Only the controls are escaped: the name stays as the user
+// knows it, with its backslashes and letters of any language.
+std::string shown_name(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (is_control(byte)) {
+            append_hex_escape(out, byte);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 [[noreturn]] void end_run(FailureNumber failure) {
     end_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
 }
@@ -48,7 +75,6 @@ std::string severe_line(FailureNumber failure) {
 }  // namespace
 
 std::string quoted(std::string_view text) {
-    constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -58,9 +84,7 @@ std::string quoted(std::string_view text) {
         } else if (c == '\t') {
             out += "\\t";
         } else if (byte < ' ' || byte > '~') {
-            out += "\\x";
-            out += HEX_DIGITS[static_cast<std::size_t>(byte >> 4U)];
-            out += HEX_DIGITS[static_cast<std::size_t>(byte & 0xFU)];
+            append_hex_escape(out, byte);
         } else {
             out += c;
         }
@@ -74,7 +98,7 @@ void report_line(std::string_view line) {
     text += line;
     text += '\n';
     // Nothing is left to tell a failure of this write to.
-    (void)platform().write_all(platform().standard_error(), text);
+    (void)write_when_ready(platform(), platform().standard_error(), text);
 }
 
 std::string field_location(std::size_t line, std::size_t first, std::size_t width, std::string_view record) {
@@ -98,7 +122,7 @@ void report_failure(FailureNumber failure, const FailedUnit& unit,
         report_line(unit.detail);
     }
     report_line(severe_line(failure) + ", unit " + std::to_string(unit.number) + ", file " +
-                std::string(unit.name));
+                shown_name(unit.name));
     for (const std::string_view line : after) {
         report_line(line);
     }
@@ -115,8 +139,8 @@ void report_failure(FailureNumber failure) {
     end = std::ranges::copy(std::string_view("): "), end).out;
     end = std::ranges::copy(message_of(failure), end).out;
     *end++ = '\n';
-    (void)platform().write_all(platform().standard_error(),
-                               {line.data(), static_cast<std::size_t>(end - line.data())});
+    (void)write_when_ready(platform(), platform().standard_error(),
+                           {line.data(), static_cast<std::size_t>(end - line.data())});
     end_run(failure);
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "records/platform_posix.h"
 #include "records/unit_table.h"
+#include "support/in_memory_platform.h"
 
 namespace velkoran {
 namespace {
@@ -87,6 +89,29 @@ TEST_F(FailureReport, EveryByteOfAFieldIsShownPrintableAndReadsBack) {
         if (value < 'A' || value > 'F') {
             EXPECT_EQ(shown.find_first_of("ABCDEF"), std::string_view::npos) << location;
         }
+    }
+}
+
+// A name is shown as the configuration gave it, but for the bytes that a
+// terminal takes for commands: with those, a name could rewrite the screen
+// or the window title, or hide the report.
+TEST(FailureReportName, ControlsAreEscapedAndEveryOtherByteShownAsItIs) {
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        const test_support::Outcome run = test_support::run_in_memory({}, [byte](Platform& system) {
+            connect_platform(system);
+            report_failure(FailureNumber::FileNotFound,
+                           {.number = 3, .name = std::string("/d\\") + byte + "é", .detail = {}});
+        });
+        std::string shown(1, byte);
+        if (value < ' ' || value == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(value));
+            shown = escape;
+        }
+        EXPECT_EQ(run.error_output,
+                  "velkoran: severe (29): file not found, unit 3, file /d\\" + shown + "é\n")
+            << value;
     }
 }
 

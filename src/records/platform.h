@@ -27,6 +27,12 @@ public:
         std::uint64_t volume = 0;
         std::uint64_t file = 0;
         bool regular = false;  // a plain disk file, not a device or a pipe
+        // A disk or a part of one: `file` is its device number, the same
+        // through any node that names it.
+        bool block_device = false;
+        // Two units that wrote one of these would destroy what it holds;
+        // other devices and pipes may be shared.
+        [[nodiscard]] bool one_unit_only() const { return regular || block_device; }
         friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
     };
 
@@ -48,9 +54,14 @@ public:
     };
 
     struct Transfer {
-        std::size_t bytes = 0;  // 0 with no error is the end of the input
+        std::size_t bytes = 0;  // 0 with no error, and ready, is the end of the input
         ErrorCode error = 0;
+        // A stream that has nothing to give or no room for now (one that a
+        // parent made non-blocking): wait_until_ready, then ask again.
+        bool not_ready = false;
     };
+
+    enum class Direction : std::uint8_t { Reading, Writing };
 
     // A standard stream that the process could not be given a stand-in for.
     struct MissingStream {
@@ -67,7 +78,10 @@ public:
     virtual OpenedFile open_file(const std::string& name) = 0;
     // Opens an existing file for reading only; a missing one is not found.
     virtual OpenedFile open_for_reading(const std::string& name) = 0;
-    virtual void close_file(Handle handle) = 0;
+    // What the system says as it closes the file: some (network file
+    // systems, quotas) report a write that they had taken on trust only here.
+    // The handle is gone either way.
+    virtual ErrorCode close_file(Handle handle) = 0;
     // False when no file has that name.
     virtual bool identify(const std::string& name, FileIdentity& identity) = 0;
     // The file that standard output writes to; false when there is none to
@@ -75,12 +89,22 @@ public:
     virtual bool standard_output_identity(FileIdentity& identity) = 0;
 
     virtual Transfer read_some(Handle handle, std::span<char> buffer) = 0;
-    // Writes all bytes in as many calls as the system needs (one for a record).
-    virtual ErrorCode write_all(Handle handle, std::string_view bytes) = 0;
+    // Writes all bytes in as many calls as the system needs (one for a
+    // record); stops early only where the stream is not ready for more,
+    // saying how many went.
+    virtual Transfer write_all(Handle handle, std::string_view bytes) = 0;
+    // Returns when the stream can be read or written without "not ready",
+    // or it has failed or ended (the next transfer tells which).
+    virtual ErrorCode wait_until_ready(Handle handle, Direction direction) = 0;
     // Moves the position back over bytes that were read ahead but not used.
     virtual ErrorCode step_back(Handle handle, std::size_t bytes) = 0;
     // Cuts the file at its current position.
     virtual ErrorCode cut(Handle handle) = 0;
+    // Keeps other runs from claiming the file until the handle is closed;
+    // no program is kept from reading it. False when another run has
+    // claimed it already. A file system that cannot claim files says true:
+    // the file is written as it always was.
+    virtual bool claim_for_writing(Handle handle) = 0;
 
     // The name made absolute against the working directory, not normalised.
     virtual std::string absolute_name(const std::string& name) = 0;

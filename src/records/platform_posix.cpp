@@ -1,11 +1,14 @@
 #include "records/platform_posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace velkoran {
@@ -13,6 +16,9 @@ namespace velkoran {
 namespace {
 
 Platform::FileIdentity identity_of(const struct stat& info) {
+    if (S_ISBLK(info.st_mode)) {
+        return {.volume = 0, .file = static_cast<std::uint64_t>(info.st_rdev), .block_device = true};
+    }
     return {.volume = static_cast<std::uint64_t>(info.st_dev),
             .file = static_cast<std::uint64_t>(info.st_ino),
             .regular = S_ISREG(info.st_mode)};
@@ -21,6 +27,10 @@ Platform::FileIdentity identity_of(const struct stat& info) {
 // Refusals of reading and writing that may still leave reading allowed: no
 // permission, a read-only file system, a program that is running.
 bool refuses_writing(int code) { return code == EACCES || code == EPERM || code == EROFS || code == ETXTBSY; }
+
+// What a stream that a parent made non-blocking answers when it is
+// momentarily empty or full.
+bool not_ready(int code) { return code == EAGAIN || code == EWOULDBLOCK; }
 
 Platform::OpenError classify(int code) {
     switch (code) {
@@ -39,6 +49,22 @@ Platform::OpenError classify(int code) {
 }
 
 constexpr std::string_view NULL_DEVICE = "/dev/null";
+
+// The working directory as the system names it; where it cannot (the
+// directory was removed), as the shell that started the run named it.
+// Empty when neither can.
+std::string working_directory() {
+    std::string directory(256, '\0');
+    while (::getcwd(directory.data(), directory.size()) == nullptr) {
+        if (errno != ERANGE) {
+            const char* shells_name = std::getenv("PWD");
+            return shells_name != nullptr && shells_name[0] == '/' ? shells_name : "";
+        }
+        directory.resize(directory.size() * 2);
+    }
+    directory.resize(std::strlen(directory.c_str()));
+    return directory;
+}
 
 int open_descriptor(const std::string& name, int flags) {
     int fd = -1;
@@ -115,7 +141,11 @@ Platform::OpenedFile PosixPlatform::open_for_reading(const std::string& name) {
     return opened_as(fd, opened);
 }
 
-void PosixPlatform::close_file(Handle handle) { ::close(static_cast<int>(handle)); }
+// Not repeated when interrupted: the descriptor is released either way, and
+// the number may already be another file's.
+Platform::ErrorCode PosixPlatform::close_file(Handle handle) {
+    return ::close(static_cast<int>(handle)) == 0 ? 0 : errno;
+}
 
 bool PosixPlatform::identify(const std::string& name, FileIdentity& identity) {
     struct stat info {};
@@ -141,22 +171,39 @@ Platform::Transfer PosixPlatform::read_some(Handle handle, std::span<char> buffe
         if (n >= 0) {
             return {.bytes = static_cast<std::size_t>(n)};
         }
+        if (not_ready(errno)) {
+            return {.not_ready = true};
+        }
         if (errno != EINTR) {
             return {.error = errno};
         }
     }
 }
 
-Platform::ErrorCode PosixPlatform::write_all(Handle handle, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
+Platform::Transfer PosixPlatform::write_all(Handle handle, std::string_view bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(static_cast<int>(handle), bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
+            return not_ready(errno) ? Transfer{.bytes = written, .not_ready = true}
+                                    : Transfer{.bytes = written, .error = errno};
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return {.bytes = written};
+}
+
+Platform::ErrorCode PosixPlatform::wait_until_ready(Handle handle, Direction direction) {
+    pollfd stream{.fd = static_cast<int>(handle),
+                  .events = static_cast<short>(direction == Direction::Reading ? POLLIN : POLLOUT),
+                  .revents = 0};
+    while (::poll(&stream, 1, -1) < 0) {
+        if (errno != EINTR) {
             return errno;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return 0;
 }
@@ -174,19 +221,28 @@ Platform::ErrorCode PosixPlatform::cut(Handle handle) {
     return 0;
 }
 
+// A lock of the open file itself, which a second open of it, in this
+// process or another, cannot take as well; reading takes no lock at all.
+bool PosixPlatform::claim_for_writing(Handle handle) {
+    int result = 0;
+    do {
+        result = ::flock(static_cast<int>(handle), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || errno != EWOULDBLOCK;
+}
+
 std::string PosixPlatform::absolute_name(const std::string& name) {
     if (name.starts_with('/')) {
         return name;
     }
-    std::string directory(256, '\0');
-    while (::getcwd(directory.data(), directory.size()) == nullptr) {
-        if (errno != ERANGE) {
-            return name;  // no working directory to name: keep the name as given
-        }
-        directory.resize(directory.size() * 2);
+    std::string directory = working_directory();
+    if (directory.empty()) {
+        return name;  // no working directory to name: keep the name as given
     }
-    directory.resize(std::strlen(directory.c_str()));
-    return directory + '/' + name;
+    if (!directory.ends_with('/')) {
+        directory += '/';
+    }
+    return directory + name;
 }
 
 std::string PosixPlatform::describe(ErrorCode code) { return std::strerror(code); }

@@ -9,13 +9,15 @@ class PosixPlatform final : public Platform {
 public:
     OpenedFile open_file(const std::string& name) override;
     OpenedFile open_for_reading(const std::string& name) override;
-    void close_file(Handle handle) override;
+    ErrorCode close_file(Handle handle) override;
     bool identify(const std::string& name, FileIdentity& identity) override;
     bool standard_output_identity(FileIdentity& identity) override;
     Transfer read_some(Handle handle, std::span<char> buffer) override;
-    ErrorCode write_all(Handle handle, std::string_view bytes) override;
+    Transfer write_all(Handle handle, std::string_view bytes) override;
+    ErrorCode wait_until_ready(Handle handle, Direction direction) override;
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
+    bool claim_for_writing(Handle handle) override;
     std::string absolute_name(const std::string& name) override;
     std::string describe(ErrorCode code) override;
     Handle standard_input() override;

@@ -138,7 +138,9 @@ Platform::OpenedFile WindowsPlatform::open_for_reading(const std::string& name) 
     return opened_as(create(wide_name, GENERIC_READ, OPEN_EXISTING), wide_name, opened);
 }
 
-void WindowsPlatform::close_file(Handle handle) { ::CloseHandle(native(handle)); }
+Platform::ErrorCode WindowsPlatform::close_file(Handle handle) {
+    return ::CloseHandle(native(handle)) == FALSE ? last_error() : 0;
+}
 
 bool WindowsPlatform::identify(const std::string& name, FileIdentity& identity) {
     // No access asked for: a file that may not be read still has an identity,
@@ -170,18 +172,26 @@ Platform::Transfer WindowsPlatform::read_some(Handle handle, std::span<char> buf
     return {.bytes = got};
 }
 
-Platform::ErrorCode WindowsPlatform::write_all(Handle handle, std::string_view bytes) {
-    while (!bytes.empty()) {
+Platform::Transfer WindowsPlatform::write_all(Handle handle, std::string_view bytes) {
+    std::size_t total = 0;
+    while (total < bytes.size()) {
         DWORD written = 0;
-        if (::WriteFile(native(handle), bytes.data(), call_size(bytes.size()), &written, nullptr) == FALSE) {
-            return last_error();
+        if (::WriteFile(native(handle), bytes.data() + total, call_size(bytes.size() - total), &written,
+                        nullptr) == FALSE) {
+            return {.bytes = total, .error = last_error()};
         }
         if (written == 0) {
             // Success that moved nothing would be asked for again forever.
-            return ERROR_WRITE_FAULT;
+            return {.bytes = total, .error = ERROR_WRITE_FAULT};
         }
-        bytes.remove_prefix(written);
+        total += written;
     }
+    return {.bytes = total};
+}
+
+// The handles that the run is given block until they are ready: Windows
+// never answers "not ready", so nothing is waited for.
+Platform::ErrorCode WindowsPlatform::wait_until_ready(Handle /*handle*/, Direction /*direction*/) {
     return 0;
 }
 
@@ -195,16 +205,34 @@ Platform::ErrorCode WindowsPlatform::cut(Handle handle) {
     return ::SetEndOfFile(native(handle)) == FALSE ? last_error() : 0;
 }
 
+// Windows keeps everyone from the bytes that a lock covers, readers too: the
+// lock covers one byte far beyond any end that a file reaches, which other
+// runs ask for in vain and no program ever reads.
+bool WindowsPlatform::claim_for_writing(Handle handle) {
+    OVERLAPPED far_beyond_the_end{};
+    far_beyond_the_end.Offset = 0xFFFFFFFEU;
+    far_beyond_the_end.OffsetHigh = 0x7FFFFFFFU;
+    if (::LockFileEx(native(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &far_beyond_the_end) != FALSE) {
+        return true;
+    }
+    return ::GetLastError() != ERROR_LOCK_VIOLATION;
+}
+
 std::string WindowsPlatform::absolute_name(const std::string& name) {
+    // The system reads a name only up to a NUL; the rest is kept as given,
+    // so that a report shows the whole name, as on POSIX.
+    const std::size_t nul = std::min(name.find('\0'), name.size());
+    const std::string path = name.substr(0, nul);
     // An empty name stands for the working directory itself, as on POSIX.
-    const std::wstring given = name.empty() ? std::wstring(L".\\") : wide(name);
+    const std::wstring given = path.empty() ? std::wstring(L".\\") : wide(path);
     const DWORD needed = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
         return name;  // no working directory to name: keep the name as given
     }
     std::wstring full(needed, L'\0');
     full.resize(::GetFullPathNameW(given.c_str(), needed, full.data(), nullptr));
-    return narrow(full);
+    return narrow(full) + name.substr(nul);
 }
 
 std::string WindowsPlatform::describe(ErrorCode code) {

@@ -2,17 +2,43 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+
+#include "records/transfer.h"
 
 namespace velkoran {
 
 namespace {
 constexpr char END_OF_FILE_MARK = '\x1a';  // Ctrl-Z alone on a line
-}
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+}  // namespace
 
 void RecordReader::reset(std::size_t chunk) {
     chunk_ = std::min(chunk, ahead_.size());
     records_read_ = 0;
+    mark_pending_ = false;
     discard_unread();
+}
+
+// Reads no further than the mark could reach, and stops as soon as the
+// bytes cannot be it: a first line without one waits for nothing more.
+RecordReader::Result RecordReader::pass_byte_order_mark(Platform& system, Platform::Handle handle) {
+    const auto taken = [this] { return std::string_view(ahead_.data(), end_); };
+    while (taken().size() < BYTE_ORDER_MARK.size() && BYTE_ORDER_MARK.starts_with(taken())) {
+        const std::size_t missing = std::min(chunk_, BYTE_ORDER_MARK.size() - end_);
+        const Platform::Transfer transfer = read_when_ready(system, handle, {ahead_.data() + end_, missing});
+        if (transfer.error != 0) {
+            return {.status = Status::Error, .error = transfer.error};
+        }
+        if (transfer.bytes == 0) {
+            break;
+        }
+        end_ += transfer.bytes;
+    }
+    if (taken().starts_with(BYTE_ORDER_MARK)) {
+        begin_ = BYTE_ORDER_MARK.size();
+    }
+    return {};
 }
 
 void RecordReader::keep(const char* bytes, std::size_t count) {
@@ -22,6 +48,12 @@ void RecordReader::keep(const char* bytes, std::size_t count) {
 }
 
 RecordReader::Result RecordReader::next(Platform& system, Platform::Handle handle) {
+    if (mark_pending_) {
+        mark_pending_ = false;
+        if (const Result passed = pass_byte_order_mark(system, handle); passed.status == Status::Error) {
+            return passed;
+        }
+    }
     record_data_ = record_.data();
     record_size_ = 0;
     std::size_t length = 0;  // of the whole line, however much of it is kept
@@ -29,7 +61,7 @@ RecordReader::Result RecordReader::next(Platform& system, Platform::Handle handl
     bool ended_by_line_feed = false;
     for (;;) {
         if (begin_ == end_) {
-            const Platform::Transfer transfer = system.read_some(handle, {ahead_.data(), chunk_});
+            const Platform::Transfer transfer = read_when_ready(system, handle, {ahead_.data(), chunk_});
             if (transfer.error != 0) {
                 return {.status = Status::Error, .error = transfer.error};
             }

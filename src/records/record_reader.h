@@ -24,6 +24,10 @@ public:
     // every byte past a record's end with its owner (the console). The
     // count of records starts again.
     void reset(std::size_t chunk);
+    // Right after a reset: a UTF-8 byte order mark at the very start of the
+    // input is left out, so that the first record and its columns begin
+    // after it.
+    void skip_byte_order_mark() { mark_pending_ = true; }
     Result next(Platform& system, Platform::Handle handle);
 
     // The records handed out since the reset: the number of the line that
@@ -40,6 +44,7 @@ public:
 
 private:
     void keep(const char* bytes, std::size_t count);
+    Result pass_byte_order_mark(Platform& system, Platform::Handle handle);
 
     // The counts come first: every record written asks for unread(), and so
     // they share the cache lines of the unit's other fields.
@@ -51,6 +56,7 @@ private:
     const char* record_data_ = nullptr;
     std::size_t record_size_ = 0;
     std::size_t records_read_ = 0;
+    bool mark_pending_ = false;
     // Left uninitialised: only bytes read into them are ever looked at, and
     // a unit that never reads touches none of their pages.
     std::array<char, RECORD_CAPACITY> record_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "records/failure.h"
+#include "records/transfer.h"
 #include "records/unit_table.h"
 
 namespace velkoran {
@@ -46,8 +47,25 @@ TextUnit& connected_unit(UnitNumber number) {
 }
 
 constexpr std::string_view CREATED_EMPTY = "the file did not exist before this run, which created it empty";
+constexpr std::string_view CLAIMED_BY_ANOTHER_RUN = "the file is being written by another run";
 
 // ---- open
+
+// Two runs writing one file at once would mix their records: the first
+// write claims the file for this run until it ends, and a file that another
+// run claimed is left as it is.
+void claim(TextUnit& unit) {
+    unit.claim_pending = false;
+    if (!platform().claim_for_writing(unit.handle)) {
+        fail(FailureNumber::ErrorDuringWrite, unit, CLAIMED_BY_ANOTHER_RUN);
+    }
+}
+
+void close_checked(TextUnit& unit) {
+    if (const auto code = close_unit(unit); code != 0) {
+        fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
+    }
+}
 
 [[noreturn]] void fail_open(const TextUnit& unit, const Platform::OpenedFile& opened) {
     switch (opened.error) {
@@ -89,7 +107,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
         if (valid && platform().identify(name, existing) && existing == unit.identity) {
             return;
         }
-        close_unit(unit);
+        close_checked(unit);
     }
     unit.name = platform().absolute_name(name);
     if (!valid) {
@@ -99,12 +117,14 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     if (opened.error != Platform::OpenError::None) {
         fail_open(unit, opened);
     }
-    // Two units writing one file would destroy it: devices alone may be
-    // shared. Decided on the file opened, not on its name: by the time of
-    // the open, the name may designate another file than it did before.
-    if (opened.identity.regular) {
+    // Two units writing one file, or one disk, would destroy it: other
+    // devices alone may be shared. Decided on the file opened, not on its
+    // name: by the time of the open, the name may designate another file
+    // than it did before.
+    if (opened.identity.one_unit_only()) {
         if (const TextUnit* holder = unit_holding(opened.identity)) {
-            platform().close_file(opened.handle);
+            // Nothing was written through this handle: the refusal is the report.
+            (void)platform().close_file(opened.handle);
             fail(FailureNumber::OpenFailure, unit,
                  "the file is already connected to unit " + std::to_string(holder->number));
         }
@@ -114,9 +134,12 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     unit.read_only = opened.read_only;
     unit.created = opened.created;
     unit.identity = opened.identity;
+    unit.claim_pending = opened.identity.one_unit_only();
     unit.cut_pending = opened.identity.regular;
     unit.reader.reset(READ_AHEAD_BYTES);
 }
+
+void skip_byte_order_mark(UnitNumber unit_number) { unit_slot(unit_number).reader.skip_byte_order_mark(); }
 
 std::string_view read_record(UnitNumber unit_number) {
     TextUnit& unit = connected_unit(unit_number);
@@ -154,6 +177,9 @@ void write_record(UnitNumber unit_number, std::string_view record) {
     if (unit.read_only) {
         fail(FailureNumber::WriteToReadonlyFile, unit);
     }
+    if (unit.claim_pending) {
+        claim(unit);
+    }
     if (unit.reader.unread() > 0) {
         // Written data goes where reading stopped, not where it read ahead to.
         if (const auto code = platform().step_back(unit.handle, unit.reader.unread()); code != 0) {
@@ -161,7 +187,7 @@ void write_record(UnitNumber unit_number, std::string_view record) {
         }
         unit.reader.discard_unread();
     }
-    if (const auto code = platform().write_all(unit.handle, record); code != 0) {
+    if (const auto code = write_when_ready(platform(), unit.handle, record); code != 0) {
         fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
     }
     if (unit.cut_pending) {
@@ -170,6 +196,15 @@ void write_record(UnitNumber unit_number, std::string_view record) {
             fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
         }
     }
+}
+
+void close_units_and_end(std::uint32_t status) {
+    for (UnitNumber number = 1; number <= FILE_UNITS; ++number) {
+        if (TextUnit& unit = unit_slot(number); unit.connected) {
+            close_checked(unit);
+        }
+    }
+    end_process(status);
 }
 
 void write_list_directed(std::string_view text) {

@@ -2,6 +2,7 @@
 // written one record at a time by layouts.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "records/input_items.h"
@@ -20,12 +21,22 @@ bool names_a_file(std::string_view name);
 // first byte and cut after the first record written to it; a missing one is
 // created empty. Opening the file that the unit already holds changes nothing.
 void open_unit(UnitNumber unit_number, std::string_view given_name);
+// Right after the unit's open: a UTF-8 byte order mark at the very start of
+// its file is no part of the first line; columns and lines count after it.
+void skip_byte_order_mark(UnitNumber unit_number);
+
+// Closes every file unit and ends the process with the status. A close that
+// the system refuses is failure 38 on its unit instead: a write that it had
+// taken on trust failed after all.
+[[noreturn]] void close_units_and_end(std::uint32_t status);
 
 // Writes one record holding a blank and then the text to the console.
 void write_list_directed(std::string_view text);
 
 // Hands one finished record, line end included, to the unit's file in one
-// write; a failure ends the run.
+// write; a failure ends the run. The first record claims a file for this
+// run: one that another run has claimed ends the run before any byte of it
+// changes.
 void write_record(UnitNumber unit_number, std::string_view record);
 // The unit's next record; the end of the file or a failure ends the run.
 // On a file unit, the end's report names the line the read needed.

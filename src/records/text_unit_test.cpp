@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "records/platform.h"
 #include "support/scratch_directory.h"
@@ -146,6 +148,46 @@ TEST_F(TextUnitTest, CrAtTheVeryEndIsPartOfTheLastLine) {
             ::_exit(answer[0] == '\x1a' ? 0 : 1);
         },
         ExitedWithCode(0), "^$");
+}
+
+// The mark that editors put before UTF-8 text is left out only where the
+// reader asks, only at the very start, and only whole.
+TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string bytes;
+        bool skipped;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {mark + "run7/\r\n" + mark + "b\r\n", true, {"run7/", mark + "b"}},
+        {mark + "run7/\n", false, {mark + "run7/"}},
+        {mark + mark + "x\n", true, {mark + "x"}},
+        {"\xEF\xBBx\n", true, {"\xEF\xBBx"}},
+        {"\xEF\xBB", true, {"\xEF\xBB"}},  // the file ends within it
+        {mark + "\n", true, {""}},
+    };
+    for (const Case& c : cases) {
+        write_file("marked.txt", c.bytes);
+        open_unit(2, "marked.txt");
+        if (c.skipped) {
+            skip_byte_order_mark(2);
+        }
+        for (const std::string& expected : c.lines) {
+            Text<80> line{};
+            read_formatted<"(A80)">(2, line);
+            EXPECT_EQ(line, line_of(expected)) << c.bytes;
+        }
+        close_all_units();
+    }
+
+    // Columns count from after it.
+    write_file("marked.txt", mark + " 8 2x 3\n");
+    open_unit(2, "marked.txt");
+    skip_byte_order_mark(2);
+    std::int32_t a = 0, b = 0, c = 0;
+    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(2, a, b, c); }),
+              "velkoran: line 1, columns 3-5: \" 2x\"\n");
 }
 
 TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {
@@ -392,6 +434,64 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
             open_unit(2, "locked/missing/new.csv");
         },
         ExitedWithCode(29), "^" + report(29, "file not found", 2, "locked/missing/new.csv"));
+}
+
+// The system's setting that refuses an open asking to create a file that
+// exists in a shared sticky folder, owned by another user, set for as long
+// as the object lives; false when the system has it not or may not change it.
+class ProtectedRegularFiles {
+public:
+    explicit ProtectedRegularFiles(const std::string& level) {
+        before_ = read_setting();
+        set_ = !before_.empty() && write_setting(level) && read_setting() == level;
+    }
+    ~ProtectedRegularFiles() {
+        if (!before_.empty()) {
+            write_setting(before_);
+        }
+    }
+    ProtectedRegularFiles(const ProtectedRegularFiles&) = delete;
+    ProtectedRegularFiles& operator=(const ProtectedRegularFiles&) = delete;
+    [[nodiscard]] bool set() const { return set_; }
+
+private:
+    static constexpr const char* SETTING = "/proc/sys/fs/protected_regular";
+    static std::string read_setting() {
+        std::ifstream in(SETTING);
+        std::string level;
+        in >> level;
+        return level;
+    }
+    static bool write_setting(const std::string& level) {
+        return static_cast<bool>(std::ofstream(SETTING) << level);
+    }
+
+    std::string before_;
+    bool set_ = false;
+};
+
+TEST_F(TextUnitTest, WritableFileOfAnotherUserInASharedStickyFolderIsWritten) {
+    constexpr uid_t DAEMON = 1;  // neither the folder's owner nor the one who runs
+    open_to_nobody();
+    std::filesystem::create_directory("shared");
+    write_file("shared/table.csv", "old\n");
+    if (::getuid() != 0 || ::chmod("shared", 01777) != 0 || ::chmod("shared/table.csv", 0666) != 0 ||
+        ::chown("shared/table.csv", DAEMON, DAEMON) != 0) {
+        GTEST_SKIP() << "needs root, to give the file to another user and run as nobody";
+    }
+    const ProtectedRegularFiles protection("1");
+    if (!protection.set()) {
+        GTEST_SKIP() << "fs.protected_regular cannot be set here: the open is not refused either way";
+    }
+    EXPECT_EXIT(
+        {
+            become_nobody();
+            open_unit(3, "shared/table.csv");
+            write_formatted<R"(("row"))">(3);
+            ::_exit(0);
+        },
+        ExitedWithCode(0), "^$");
+    EXPECT_EQ(read_file("shared/table.csv"), "row\r\n");
 }
 
 TEST_F(TextUnitTest, ConsoleFailures) {

@@ -67,17 +67,15 @@ Platform& platform() {
     return *connected_platform;
 }
 
-void close_unit(TextUnit& unit) {
-    if (unit.number > 0) {
-        platform().close_file(unit.handle);
-    }
+Platform::ErrorCode close_unit(TextUnit& unit) {
     unit.connected = false;
+    return unit.number > 0 ? platform().close_file(unit.handle) : 0;
 }
 
 void close_all_units() {
     for (TextUnit& unit : unit_slots) {
         if (unit.connected) {
-            close_unit(unit);
+            (void)close_unit(unit);
         }
     }
 }

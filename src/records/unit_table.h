@@ -21,6 +21,7 @@ struct TextUnit {
     std::string name;  // absolute, as failure reports show it
     bool read_only = false;
     bool created = false;  // by this run's open, missing before
+    bool claim_pending = false;
     bool cut_pending = false;
     Platform::FileIdentity identity;
     RecordReader reader;
@@ -51,9 +52,11 @@ inline TextUnit& unit_slot(UnitNumber number) {
 // The connected file unit that holds the file, if any; the console output
 // unit for the file that standard output writes to.
 const TextUnit* unit_holding(const Platform::FileIdentity& identity);
-void close_unit(TextUnit& unit);
+// Disconnects the unit; what the system said as it closed the unit's file.
+Platform::ErrorCode close_unit(TextUnit& unit);
 
-// Closes every connected file; the console stays open and nothing is written.
+// Closes every connected file, whatever the system says; the console stays
+// open and nothing is written.
 void close_all_units();
 
 // The system that every unit reaches, named by the program's main; from
@@ -61,7 +64,8 @@ void close_all_units();
 void connect_platform(Platform& system);
 Platform& platform();
 
-// Closes every unit and ends the process with the status.
+// Closes every unit and ends the process with the status, which nothing
+// said at a close changes: the end of a run that is already failing.
 [[noreturn]] void end_process(std::uint32_t status);
 
 }  // namespace velkoran

@@ -49,6 +49,7 @@ CheckedConfiguration check_configuration(Findings& findings) {
     if (!file.open(CONFIGURATION_FILE_NAME, CONFIGURATION_FILE_NAME, findings)) {
         return configuration;
     }
+    file.skip_byte_order_mark();
     const auto ended = [&](const CheckedRead& read) {
         if (!read.complete && !file.failed()) {
             findings.error(file.name(), read.missing_line, 1,

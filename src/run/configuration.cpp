@@ -19,8 +19,13 @@ std::string count_location(std::size_t count) {
 
 }  // namespace
 
+void open_configuration(std::string_view name) {
+    open_unit(CONFIGURATION_UNIT, name);
+    skip_byte_order_mark(CONFIGURATION_UNIT);
+}
+
 void read_configuration(MeasurementSet& set) {
-    open_unit(CONFIGURATION_UNIT, CONFIGURATION_FILE_NAME);
+    open_configuration(CONFIGURATION_FILE_NAME);
     read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.path_prefix);
     read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.measurement_file_name);
     read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.me_table_file_name);

@@ -74,6 +74,14 @@ TEST_F(ConfigurationTest, TextLinesAreTakenAsTheyStand) {
     EXPECT_EQ(text(set_.cin_table_file_name), "x" + std::string(79, ' '));
 }
 
+// Notepad saves UTF-8 with a byte order mark first, and lines ended by CR LF.
+TEST_F(ConfigurationTest, ByteOrderMarkIsNoPartOfTheFirstLine) {
+    write_file("Velkoran.cfg", "\xEF\xBB\xBFrun7/\r\nspectra.txt\r\nme.csv\r\ncin.csv\r\n 8 20 1\r\n");
+    read_configuration(set_);
+    EXPECT_EQ(std::string(set_.path_prefix.begin(), set_.path_prefix.end()), "run7/" + std::string(75, ' '));
+    EXPECT_EQ(set_.wavelength_count, 8);
+}
+
 // The message on the console, as it has always been; on standard error,
 // where the count stands, as the line after a failure report shows a field.
 TEST_F(ConfigurationTest, FirstCountOutOfRangeIsTheOneReported) {

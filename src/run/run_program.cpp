@@ -75,6 +75,6 @@ void reject_configuration(std::string_view message, std::string_view location) {
     stop_run(CONFIGURATION_REJECTED);
 }
 
-void stop_run(int status) { end_process(static_cast<std::uint32_t>(status)); }
+void stop_run(int status) { close_units_and_end(static_cast<std::uint32_t>(status)); }
 
 }  // namespace velkoran

@@ -13,11 +13,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "support/close_refusing_file_system.h"
 #include "support/measurement_files.h"
 #include "support/private_mounts.h"
 #include "support/scratch_directory.h"
@@ -27,6 +34,7 @@ namespace {
 
 constexpr int EXEC_FAILED = 126;
 constexpr int SETUP_FAILED = 125;
+constexpr const char* SETPRIV = "/usr/bin/setpriv";
 
 // How one run is started. A standard stream names a file of the working
 // directory (or a device), opened as the shell's <, > (or >>) and 2> would
@@ -40,17 +48,57 @@ struct Launch {
     rlim_t limit = 0;
     bool without_devices = false;          // /dev is an empty file system for the run
     std::vector<const char*> arguments{};  // after the program's name
+    // The run's working directory (absolute), when not the test's; removed
+    // once the run is in it, if asked, with PWD naming it as a shell would.
+    const char* directory = nullptr;
+    bool directory_removed = false;
+    bool as_nobody = false;  // started through setpriv, as user nobody
+    // A folder (empty) where the run finds an empty me.csv on a file system
+    // that refuses every close (close_refusing_file_system.h).
+    const char* close_refusing = nullptr;
+    // Standard input or output a pipe to the test, in place of the file,
+    // made non-blocking for the run as some parents hand it on. The test
+    // types RETURN, and reads all the output, only when it finishes the run.
+    bool input_piped = false;
+    bool output_piped = false;
+};
+
+// A run started, and the test's ends of its pipes.
+struct Started {
+    pid_t child = -1;
+    int input = -1;
+    int output = -1;
 };
 
 struct Ended {
     int status = -1;  // -1 when a signal ended the run
     int signal = 0;
-    std::string errors;  // standard error, when it went to errors.txt
+    std::string errors;   // standard error, when it went to errors.txt
+    std::string console;  // standard output, when piped
 };
 
 std::string describe(const Ended& ended) {
     return "status " + std::to_string(ended.status) + ", signal " + std::to_string(ended.signal) +
            ", errors: " + ended.errors;
+}
+
+// In the child: the run's end of a pipe, non-blocking, as the stream.
+void set_piped_stream(int stream, const int (&ends)[2]) {
+    const int own = ends[stream == STDIN_FILENO ? 0 : 1];
+    if (::dup2(own, stream) < 0 || ::fcntl(stream, F_SETFL, O_NONBLOCK) != 0) {
+        ::_exit(SETUP_FAILED);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+// RETURN for a run that may have ended already, when a pipe without a
+// reader is an error to ignore, not a signal that ends the test.
+void type_return(int input) {
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    (void)::write(input, "\n", 1);
+    std::signal(SIGPIPE, previous);
+    ::close(input);
 }
 
 void set_stream(int stream, const char* name, int flags) {
@@ -79,16 +127,36 @@ protected:
         write_file("return.txt", "\n");
     }
 
-    static Ended run(const Launch& launch) {
+    static Ended run(const Launch& launch) { return finish(launch, start(launch)); }
+
+    static Started start(const Launch& launch) {
+        int input[2] = {-1, -1};
+        int output[2] = {-1, -1};
+        if ((launch.input_piped && ::pipe(input) != 0) || (launch.output_piped && ::pipe(output) != 0)) {
+            ADD_FAILURE() << "no pipe";
+        }
         const pid_t child = ::fork();
         if (child == 0) {
             if (launch.without_devices && !(test_support::enter_private_mounts() &&
                                             ::mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0)) {
                 ::_exit(SETUP_FAILED);
             }
-            set_stream(STDIN_FILENO, launch.input, O_RDONLY);
-            set_stream(STDOUT_FILENO, launch.output,
-                       O_WRONLY | O_CREAT | (launch.append_output ? O_APPEND : O_TRUNC));
+            if (launch.close_refusing != nullptr &&
+                !(test_support::enter_private_mounts() &&
+                  test_support::mount_close_refusing(launch.close_refusing, "me.csv"))) {
+                ::_exit(SETUP_FAILED);
+            }
+            if (launch.input_piped) {
+                set_piped_stream(STDIN_FILENO, input);
+            } else {
+                set_stream(STDIN_FILENO, launch.input, O_RDONLY);
+            }
+            if (launch.output_piped) {
+                set_piped_stream(STDOUT_FILENO, output);
+            } else {
+                set_stream(STDOUT_FILENO, launch.output,
+                           O_WRONLY | O_CREAT | (launch.append_output ? O_APPEND : O_TRUNC));
+            }
             set_stream(STDERR_FILENO, launch.error, O_WRONLY | O_CREAT | O_TRUNC);
             if (launch.limited_resource >= 0) {
                 const rlimit limit{.rlim_cur = launch.limit, .rlim_max = launch.limit};
@@ -96,15 +164,48 @@ protected:
                     ::_exit(SETUP_FAILED);
                 }
             }
-            std::vector<const char*> argv{VELKORAN_PROGRAM};
+            if (launch.directory != nullptr &&
+                (::chdir(launch.directory) != 0 || ::setenv("PWD", launch.directory, 1) != 0 ||
+                 (launch.directory_removed && ::rmdir(launch.directory) != 0))) {
+                ::_exit(SETUP_FAILED);
+            }
+            std::vector<const char*> argv;
+            if (launch.as_nobody) {
+                argv = {SETPRIV, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+            }
+            argv.push_back(VELKORAN_PROGRAM);
             argv.insert(argv.end(), launch.arguments.begin(), launch.arguments.end());
             argv.push_back(nullptr);
-            ::execv(VELKORAN_PROGRAM, const_cast<char* const*>(argv.data()));
+            ::execv(argv[0], const_cast<char* const*>(argv.data()));
             ::_exit(EXEC_FAILED);
         }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        // The test keeps only its own ends.
+        for (const int end : {input[0], output[1]}) {
+            if (end >= 0) {
+                ::close(end);
+            }
+        }
+        return {.child = child, .input = input[1], .output = output[0]};
+    }
+
+    // Late, as a slow reader or typist would: RETURN typed, the output read.
+    static Ended finish(const Launch& launch, const Started& started) {
         Ended ended;
+        if (launch.input_piped || launch.output_piped) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (started.input >= 0) {
+            type_return(started.input);
+        }
+        if (started.output >= 0) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(started.output, buffer, sizeof buffer)) > 0;) {
+                ended.console.append(buffer, static_cast<std::size_t>(n));
+            }
+            ::close(started.output);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(started.child, &status, 0), started.child);
         if (WIFEXITED(status)) {
             ended.status = WEXITSTATUS(status);
         } else {
@@ -212,6 +313,123 @@ TEST_F(RunProgramTest, FileOfStandardOutputIsNoFileOfTheRun) {
     }
 }
 
+// A report names a file by its absolute name, wherever the run was started.
+TEST_F(RunProgramTest, RelativeNameIsReportedAbsoluteFromAnyWorkingDirectory) {
+    if (::getuid() != 0 || ::access(SETPRIV, X_OK) != 0) {
+        GTEST_SKIP() << "needs root and setpriv: a run in / must be one that cannot create files there";
+    }
+    write_file("return.txt", "\n");
+    std::filesystem::create_directory("removed");
+    const std::string removed = absolute("removed");
+    struct Case {
+        Launch launch;
+        std::string errors;
+    };
+    const Case cases[] = {
+        // The system names the root "/", not a folder to put a "/" after.
+        {{.directory = "/", .as_nobody = true},
+         "velkoran: severe (9): permission to access file denied, unit 2, file /Velkoran.cfg\n"},
+        // The system cannot name a removed folder: the shell's name for it stands.
+        {{.directory = removed.c_str(), .directory_removed = true},
+         "velkoran: severe (29): file not found, unit 2, file " + removed + "/Velkoran.cfg\n"},
+    };
+    for (const Case& c : cases) {
+        const Ended ended = run(c.launch);
+        EXPECT_EQ(ended.errors, c.errors) << describe(ended);
+    }
+}
+
+// A loop device over an image file, for as long as the object lives; its
+// name is empty where the system has none to give (no root, no losetup, no
+// loop devices).
+class LoopDevice {
+public:
+    explicit LoopDevice(const std::string& image) {
+        const std::string command = "losetup --find --show '" + image + "' 2>/dev/null";
+        if (FILE* output = ::popen(command.c_str(), "r")) {
+            char line[256] = {};
+            if (std::fgets(line, sizeof line, output) != nullptr) {
+                name_ = std::string(line).substr(0, std::strcspn(line, "\n"));
+            }
+            ::pclose(output);
+        }
+    }
+    ~LoopDevice() {
+        if (!name_.empty()) {
+            (void)std::system(("losetup --detach " + name_).c_str());
+        }
+    }
+    LoopDevice(const LoopDevice&) = delete;
+    LoopDevice& operator=(const LoopDevice&) = delete;
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// A disk is no device to share: the measurement file on it, and a table on
+// a node of its own for the same disk, would overwrite the measurements.
+TEST_F(RunProgramTest, OneBlockDeviceIsOneUnitWhateverNodeNamesIt) {
+    constexpr std::size_t IMAGE_SIZE = 64 * 1024;
+    write_run(8, 2, 2);
+    std::string image = read_file("meas.txt");
+    image.resize(IMAGE_SIZE, '\n');
+    write_file("disk.img", image);
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "needs root, for a loop device and a node of its own";
+    }
+    const LoopDevice loop(absolute("disk.img"));
+    struct stat disk {};
+    if (loop.name().empty() || ::stat(loop.name().c_str(), &disk) != 0) {
+        GTEST_SKIP() << "no loop device here (losetup and /dev/loop* are needed)";
+    }
+    ASSERT_EQ(::mknod("same-disk", S_IFBLK | 0600, disk.st_rdev), 0);
+    write_file("Velkoran.cfg", test_support::configuration(loop.name(), "me.csv", "same-disk", 8, 2));
+
+    const Ended ended = run({});
+    EXPECT_EQ(ended.status, 30) << describe(ended);
+    EXPECT_EQ(ended.errors,
+              "velkoran: the file is already connected to unit 1\nvelkoran: severe (30): open "
+              "failure, unit 3, file " +
+                  absolute("same-disk") + "\n");
+    EXPECT_TRUE(read_file(loop.name()) == image) << "the measurements on the disk were overwritten";
+}
+
+// Two runs whose configurations name the same files, the second started
+// while the first waits at its prompt: the second reads the measurement
+// file as well, finds the first file it would write claimed, and ends before
+// it writes a byte of it; the first ends as if it had run alone.
+TEST_F(RunProgramTest, SecondRunWritesNoFileOfARunStillGoing) {
+    constexpr std::string_view PROMPT = "Press RETURN to terminate the program !";
+    const char* outputs[] = {"me.csv", "cin.csv", "prtotocol.dat"};
+    write_run(8, 20, 20);
+    ASSERT_EQ(run({}).status, 0);
+    std::vector<std::string> alone;
+    for (const char* output : outputs) {
+        alone.push_back(read_file(output));
+        std::filesystem::remove(output);
+    }
+
+    const Launch waiting{.output = "first-console.txt", .error = "first-errors.txt", .input_piped = true};
+    const Started first = start(waiting);
+    for (int tries = 0; tries < 1000 && !read_file(waiting.output).ends_with(PROMPT); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const Ended second = run({});
+    const Ended first_ended = finish(waiting, first);
+
+    EXPECT_EQ(second.status, 38) << describe(second);
+    EXPECT_EQ(
+        second.errors,
+        "velkoran: the file is being written by another run\nvelkoran: severe (38): error during write, "
+        "unit 4, file " +
+            absolute("prtotocol.dat") + "\n");
+    EXPECT_EQ(first_ended.status, 0) << describe(first_ended);
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_TRUE(read_file(outputs[i]) == alone[i]) << outputs[i] << " is not what the first run wrote";
+    }
+}
+
 // Kills the process when the test ends, however it ends.
 struct KilledAtEnd {
     pid_t process;
@@ -246,6 +464,51 @@ TEST_F(RunProgramTest, NameChangedDuringTheRunNeverReachesAFileThatIsHeld) {
         refused += ended.status == 30 ? 1 : 0;
     }
     RecordProperty("refused", refused);
+}
+
+// Network file systems and quotas may report a failed write only when the
+// file is closed: at the end of the run, with every record written.
+TEST_F(RunProgramTest, CloseThatTheSystemRefusesIsAFailedWrite) {
+    std::filesystem::create_directory("quota");
+    if (!test_support::close_refusing_mount_allowed(absolute("quota"))) {
+        GTEST_SKIP() << "no file system of the test's own (needs root, mount namespaces and /dev/fuse): "
+                        "no close to refuse";
+    }
+    write_run(8, 2, 2);
+    write_file("Velkoran.cfg", test_support::configuration("meas.txt", "quota/me.csv", "cin.csv", 8, 2));
+    const Ended ended = run({.output = "console.txt", .close_refusing = "quota"});
+    EXPECT_EQ(ended.status, 38) << describe(ended);
+    EXPECT_EQ(ended.errors,
+              "velkoran: Disk quota exceeded\nvelkoran: severe (38): error during write, unit 2, file " +
+                  absolute("quota/me.csv") + "\n");
+    EXPECT_TRUE(read_file("console.txt").ends_with("Press RETURN to terminate the program !"))
+        << "the close is the run's last step";
+}
+
+// A stream that a parent made non-blocking says "try again" when it is
+// momentarily full or empty (the output far beyond what a pipe holds, the
+// RETURN not typed yet): the run waits for it, and nothing is lost.
+TEST_F(RunProgramTest, NonBlockingStandardStreamsAreWaitedFor) {
+    write_run(16, 500, 500);
+    ASSERT_EQ(run({}).status, 0);
+    const std::string console = read_file("console.txt");
+    ASSERT_GT(console.size(), 4U * 65536U) << "more than a pipe holds";
+    struct Case {
+        const char* what;
+        Launch launch;
+    };
+    const Case cases[] = {
+        {"output read late", {.output_piped = true}},
+        {"input typed late", {.input_piped = true}},
+        {"both", {.input_piped = true, .output_piped = true}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("console.txt");
+        const Ended ended = run(c.launch);
+        EXPECT_EQ(ended.status, 0) << c.what << ": " << describe(ended);
+        EXPECT_TRUE((c.launch.output_piped ? ended.console : read_file("console.txt")) == console)
+            << c.what << ": the console output is not complete";
+    }
 }
 
 TEST_F(RunProgramTest, WriteBeyondTheFileSizeLimitIsAFailedWrite) {

@@ -20,6 +20,7 @@ InMemoryPlatform::InMemoryPlatform(const Setup& setup)
       first_created_(setup.first_created),
       found_kinds_(setup.found_kinds),
       read_limit_(setup.read_limit),
+      not_ready_every_(setup.not_ready_every),
       fault_(setup.fault),
       console_closes_at_exit_(setup.console_closes_at_exit) {
     for (const auto& [name, bytes] : setup.files) {
@@ -43,6 +44,7 @@ Outcome InMemoryPlatform::outcome(std::uint32_t status) const {
         console_input_.bytes.substr(std::min(descriptors_[0].position, console_input_.bytes.size()));
     outcome.first_created_name = first_created_name_;
     outcome.fault_struck = fault_struck_;
+    outcome.written_unclaimed = written_unclaimed_;
     for (const auto& [name, file] : files_) {
         if (file.device()) {
             outcome.devices[name] = file.written;
@@ -65,12 +67,28 @@ bool InMemoryPlatform::refused(Fault kind, std::size_t& calls) {
     return true;
 }
 
+// Whether this transfer on a standard stream finds it not ready; the
+// descriptor then stays so until waited for.
+bool InMemoryPlatform::cut_short(Handle handle) {
+    Descriptor& d = descriptor(handle);
+    if (not_ready_every_ == 0 || handle > STANDARD_ERROR) {
+        return false;
+    }
+    if (d.waited) {
+        d.waited = false;
+        return false;
+    }
+    d.not_ready = ++stream_transfers_ % not_ready_every_ == 0;
+    return d.not_ready;
+}
+
 InMemoryPlatform::Descriptor& InMemoryPlatform::descriptor(Handle handle) {
     return descriptors_.at(static_cast<std::size_t>(handle));
 }
 
 Platform::FileIdentity InMemoryPlatform::identity_of(const File& file) {
-    return {.volume = 1, .file = file.id, .regular = !file.device()};
+    const bool disk = file.kind == FileKind::BlockDevice;
+    return {.volume = 1, .file = file.id, .regular = !file.device() && !disk, .block_device = disk};
 }
 
 // The name of the file that a name designates at this look-up.
@@ -94,7 +112,7 @@ InMemoryPlatform::File& InMemoryPlatform::found_missing(const std::string& name)
     if (first) {
         first_created_name_ = name;
         file.bytes = first_created_;
-    } else if (kind == FileKind::ReadOnly) {
+    } else if (kind == FileKind::ReadOnly || kind == FileKind::BlockDevice) {
         file.bytes = FOUND_FILE_BYTES;
     }
     return file;
@@ -142,7 +160,10 @@ Platform::OpenedFile InMemoryPlatform::opened(File& file, bool read_only, bool c
     return opened;
 }
 
-void InMemoryPlatform::close_file(Handle handle) { descriptor(handle).file = nullptr; }
+Platform::ErrorCode InMemoryPlatform::close_file(Handle handle) {
+    descriptor(handle).file = nullptr;
+    return refused(Fault::Close, closes_) ? fault_.code : 0;
+}
 
 bool InMemoryPlatform::identify(const std::string& name, Platform::FileIdentity& identity) {
     const auto entry = files_.find(designated(name));
@@ -161,6 +182,12 @@ Platform::Transfer InMemoryPlatform::read_some(Handle handle, std::span<char> bu
         return {.error = EIO};
     }
     Descriptor& d = descriptor(handle);
+    if (d.not_ready) {
+        return {.error = EAGAIN};
+    }
+    if (cut_short(handle)) {
+        return {.not_ready = true};
+    }
     File& file = *d.file;
     // A device has no position: every unit that reads it takes what comes next.
     const std::size_t position = file.device() ? 0 : d.position;
@@ -180,24 +207,40 @@ Platform::Transfer InMemoryPlatform::read_some(Handle handle, std::span<char> bu
     return {.bytes = count};
 }
 
-Platform::ErrorCode InMemoryPlatform::write_all(Handle handle, std::string_view bytes) {
+Platform::Transfer InMemoryPlatform::write_all(Handle handle, std::string_view bytes) {
     if (handle != STANDARD_ERROR && refused(Fault::Write, writes_)) {
-        return ENOSPC;
+        return {.error = ENOSPC};
     }
     Descriptor& d = descriptor(handle);
     if (d.read_only) {
-        return EBADF;
+        return {.error = EBADF};
+    }
+    if (d.not_ready) {
+        return {.error = EAGAIN};
+    }
+    const bool not_ready = cut_short(handle);
+    if (not_ready) {
+        bytes = bytes.substr(0, bytes.size() / 2);
     }
     if (d.file->device()) {
         d.file->written += bytes;
-        return 0;
+    } else {
+        // Files and disks must be claimed before they are written; the console is not.
+        written_unclaimed_ = written_unclaimed_ || (handle > STANDARD_ERROR && !d.claimed);
+        std::string& file = d.file->bytes;
+        if (file.size() < d.position + bytes.size()) {
+            file.resize(d.position + bytes.size());
+        }
+        file.replace(d.position, bytes.size(), bytes);
+        d.position += bytes.size();
     }
-    std::string& file = d.file->bytes;
-    if (file.size() < d.position + bytes.size()) {
-        file.resize(d.position + bytes.size());
-    }
-    file.replace(d.position, bytes.size(), bytes);
-    d.position += bytes.size();
+    return {.bytes = bytes.size(), .not_ready = not_ready};
+}
+
+Platform::ErrorCode InMemoryPlatform::wait_until_ready(Handle handle, Direction /*direction*/) {
+    Descriptor& d = descriptor(handle);
+    d.waited = d.not_ready;
+    d.not_ready = false;
     return 0;
 }
 
@@ -215,11 +258,19 @@ Platform::ErrorCode InMemoryPlatform::step_back(Handle handle, std::size_t bytes
 
 Platform::ErrorCode InMemoryPlatform::cut(Handle handle) {
     Descriptor& d = descriptor(handle);
-    if (d.file->device() || d.read_only) {
+    if (d.file->device() || d.file->kind == FileKind::BlockDevice || d.read_only) {
         return EINVAL;
     }
     d.file->bytes.resize(std::min(d.position, d.file->bytes.size()));
     return 0;
+}
+
+bool InMemoryPlatform::claim_for_writing(Handle handle) {
+    if (refused(Fault::Claim, claims_)) {
+        return false;
+    }
+    descriptor(handle).claimed = true;
+    return true;
 }
 
 std::string InMemoryPlatform::absolute_name(const std::string& name) {

@@ -20,10 +20,12 @@ struct ProcessEnded {
     std::uint32_t status;
 };
 
-enum class Fault : std::uint8_t { None, Write, Read, Open };
+enum class Fault : std::uint8_t { None, Write, Read, Open, Close, Claim };
 
-// One call that the system refuses: the `at`-th write, read or open (from
-// 1), counting every file and the console but not standard error.
+// One call that the system refuses: the `at`-th write, read, open, close or
+// claim (from 1), counting every file and the console but not standard
+// error. A refused close still releases the handle, as the systems' do; a
+// refused claim finds the file claimed by another run.
 struct FaultPlan {
     Fault kind = Fault::None;
     std::size_t at = 0;
@@ -36,6 +38,7 @@ enum class FileKind : std::uint8_t {
     ReadOnly,        // a file that opens for reading only
     Device,          // every open of it reaches the same one stream of bytes
     ReadOnlyDevice,  // a device that opens for reading only
+    BlockDevice,     // a disk: read and written at positions as a file is, never cut
 };
 
 // What a file that is not the measurement file holds when an open finds it
@@ -56,11 +59,17 @@ struct Setup {
     std::string first_created;
     // The kinds of the files that opens find missing, in order: one that is
     // not Regular was there all along, holding first_created if it is the
-    // first and FOUND_FILE_BYTES otherwise (a device: nothing). Missing
-    // entries are Regular: such a file is created.
+    // first and FOUND_FILE_BYTES otherwise (a device other than a disk:
+    // nothing). Missing entries are Regular: such a file is created.
     std::vector<FileKind> found_kinds;
     std::string console_input;
     std::size_t read_limit = 0;  // bytes per read at most; 0: as many as asked
+    // Standard streams that a parent made non-blocking: every n-th transfer
+    // on one (0: none; never the first after a wait) moves at most half its
+    // bytes and finds the stream not ready. A transfer asked of a stream
+    // that is not ready, without waiting first, is refused with EAGAIN: a
+    // program that spins instead of waiting fails.
+    std::size_t not_ready_every = 0;
     FaultPlan fault;
     bool console_closes_at_exit = false;
 };
@@ -75,6 +84,8 @@ struct Outcome {
     std::string console_input_left;  // what no read took
     std::string first_created_name;  // empty when no open found a file missing
     bool fault_struck = false;
+    // A file or disk written through a handle that had not claimed it.
+    bool written_unclaimed = false;
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
@@ -88,13 +99,15 @@ public:
 
     OpenedFile open_file(const std::string& name) override;
     OpenedFile open_for_reading(const std::string& name) override;
-    void close_file(Handle handle) override;
+    ErrorCode close_file(Handle handle) override;
     bool identify(const std::string& name, FileIdentity& identity) override;
     bool standard_output_identity(FileIdentity& identity) override;
     Transfer read_some(Handle handle, std::span<char> buffer) override;
-    ErrorCode write_all(Handle handle, std::string_view bytes) override;
+    Transfer write_all(Handle handle, std::string_view bytes) override;
+    ErrorCode wait_until_ready(Handle handle, Direction direction) override;
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
+    bool claim_for_writing(Handle handle) override;
     std::string absolute_name(const std::string& name) override;
     std::string describe(ErrorCode code) override;
     Handle standard_input() override;
@@ -122,9 +135,13 @@ private:
         File* file = nullptr;
         std::size_t position = 0;
         bool read_only = false;
+        bool not_ready = false;
+        bool waited = false;
+        bool claimed = false;
     };
 
     bool refused(Fault kind, std::size_t& calls);
+    bool cut_short(Handle handle);
     Descriptor& descriptor(Handle handle);
     std::string designated(const std::string& name);
     OpenedFile opened(File& file, bool read_only, bool created);
@@ -144,12 +161,17 @@ private:
     std::size_t found_ = 0;
     std::uint64_t next_id_ = 1;
     std::size_t read_limit_ = 0;
+    std::size_t not_ready_every_ = 0;
+    std::size_t stream_transfers_ = 0;
     FaultPlan fault_;
     bool console_closes_at_exit_ = false;
     std::size_t writes_ = 0;
     std::size_t reads_ = 0;
     std::size_t opens_ = 0;
+    std::size_t closes_ = 0;
+    std::size_t claims_ = 0;
     bool fault_struck_ = false;
+    bool written_unclaimed_ = false;
 };
 
 // Runs `program(platform)`, which ends through exit_process, on the files
