@@ -7,8 +7,9 @@
 #   fields/   every distinct number written in the cases, one per seed
 #   program/  each case's configuration and measurement file, after the three
 #             plan bytes of program_fuzzer.cpp (0 0 0: nothing refused, streams
-#             always ready); and once more with every file that an open finds
-#             missing a disk (0 0xAA 0x3C)
+#             always ready); once more with every file that an open finds
+#             missing a disk (0 0xAA 0x3C); and once more checked, and run
+#             without waiting, as well (0 0 0xC0)
 set -euo pipefail
 cases=$1
 out=$2
@@ -40,7 +41,7 @@ for case_dir in "$cases"/*/; do
   name=$(sed -n '2{s/\r$//;s/^ *//;s/ *$//;p}' "$configuration")
   measurements=$inputs/$prefix$name
   [[ -f $measurements ]] || measurements=/dev/null
-  for plan in '\0\0\0' '\0\xAA\x3C'; do
+  for plan in '\0\0\0' '\0\xAA\x3C' '\0\0\xC0'; do
     programs=$((programs + 1))
     { printf '%b' "$plan"; head -n 5 "$configuration"; cat "$measurements"; } >"$out/program/$programs"
   done

@@ -13,12 +13,18 @@
 // report was ending the run already), and everything it wrote is the start
 // of what the other wrote. Standard streams that are not ready at times change
 // nothing of a run.
+//
+// The same files checked (velkoran --check) create and change nothing, and
+// find an error wherever the run fails on a field, a count or a missing
+// line, and none where it ends well. Without waiting (--no-wait), a run is
+// the same run but for the prompt at its end and the read of RETURN.
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +82,14 @@ constexpr std::size_t PLAN_BYTES = 3;
 // measurement file, the tables and the protocol file, when the
 // configuration names them all apart. Byte 2: bits 0-1 how often a
 // standard stream is not ready (every 1st to 3rd transfer; 0: never); bits
-// 2-5, one for each of those four files: a device is a disk.
+// 2-5, one for each of those four files: a device is a disk; bits 6-7 what
+// else is asked of the same files (see Also).
+enum class Also : std::uint8_t { Nothing, NoWait, Check, Both };
+
+Also also_from(const std::uint8_t* data, std::size_t size) {
+    return size > 2 ? static_cast<Also>(data[2] >> 6U) : Also::Nothing;
+}
+
 Setup setup_from(const std::uint8_t* data, std::size_t size) {
     std::array<std::uint8_t, PLAN_BYTES> plans{};
     std::copy_n(data, std::min(size, PLAN_BYTES), plans.begin());
@@ -155,17 +168,31 @@ std::vector<std::string_view> without_location(std::vector<std::string_view> lin
     return lines;
 }
 
-// Normal end, rejected counts, or one failure report as the last line of
-// standard error (but for where a read failed), after the system's word
-// where it gave one. Whatever the configuration names, no byte of it
+// Standard error without the line that says where a count out of range
+// stands: the close at that end may yet be refused, and its report follows.
+std::string_view after_rejection(std::string_view errors) {
+    constexpr std::string_view REJECTED = "velkoran: line 5, column";
+    return errors.starts_with(REJECTED) ? errors.substr(errors.find('\n') + 1) : errors;
+}
+
+// Normal end, rejected counts (which say where they stand), or one failure
+// report as the last line of standard error (but for where a read failed),
+// after the system's word where it gave one. Whatever the configuration names, no byte of it
 // reaches the terminal as a control.
 void check_report(const Outcome& run) {
     constexpr std::array<std::uint32_t, 12> STATUSES{0, 1, 9, 24, 29, 30, 38, 39, 41, 43, 47, 64};
     require(std::find(STATUSES.begin(), STATUSES.end(), run.status) != STATUSES.end());
     require(std::ranges::all_of(run.error_output,
                                 [](unsigned char c) { return c == '\n' || (c >= ' ' && c != 0x7F); }));
-    const std::vector<std::string_view> lines = without_location(lines_of(run.error_output), run.status);
-    if (run.status <= 1) {
+    if (run.status == 1) {
+        // A count out of range: where it stands in line 5, and nothing else.
+        const std::vector<std::string_view> lines = lines_of(run.error_output);
+        require(lines.size() == 1 && lines[0].starts_with("velkoran: line 5, column"));
+        return;
+    }
+    const std::vector<std::string_view> lines =
+        without_location(lines_of(after_rejection(run.error_output)), run.status);
+    if (run.status == 0) {
         require(lines.empty());
     } else {
         require((lines.size() == 1 || lines.size() == 2) &&
@@ -237,6 +264,110 @@ void check_devices_shared(const Outcome& run) {
     }));
 }
 
+template <std::size_t N>
+Outcome run_with(const Setup& setup, const std::array<std::string_view, N>& arguments) {
+    return test_support::run_in_memory(setup, [&](Platform& system) { run_program(system, arguments); });
+}
+
+constexpr std::string_view PROMPT_END = " \r\nPress RETURN to terminate the program !";
+
+// Without waiting, a run that reaches its end ends there, before the prompt,
+// with 0; one that fails before is the same run.
+void check_no_wait(const Setup& setup, const Outcome& full) {
+    const Outcome quick = run_with(setup, std::array<std::string_view, 1>{"--no-wait"});
+    if (!full.console_output.ends_with(PROMPT_END)) {
+        require(quick == full);
+        return;
+    }
+    require(quick.status == 0 && quick.error_output.empty() && quick.files == full.files &&
+            quick.devices == full.devices && quick.console_input_left == setup.console_input);
+    require(full.console_output.starts_with(quick.console_output) &&
+            full.console_output.substr(quick.console_output.size()).starts_with(PROMPT_END));
+}
+
+// The findings of a check: each "NAME:LINE:COLUMN: error|warning: TEXT",
+// NAME one of the files of the last line, which sums them up ("... in
+// Velkoran.cfg and NAME"). Gives the lines of the errors.
+std::vector<std::size_t> error_lines(const Outcome& checked) {
+    const std::vector<std::string_view> lines = lines_of(checked.console_output);
+    require(!lines.empty() && lines.back().starts_with("velkoran --check: "));
+    constexpr std::string_view CONFIGURATION = " in Velkoran.cfg";
+    const std::string_view summary = lines.back();
+    const std::size_t files = summary.find(CONFIGURATION);
+    require(files != std::string_view::npos);
+    std::vector<std::string_view> names{"Velkoran.cfg"};
+    if (summary.size() > files + CONFIGURATION.size()) {
+        constexpr std::string_view AND = " and ";
+        require(summary.substr(files + CONFIGURATION.size()).starts_with(AND));
+        names.push_back(summary.substr(files + CONFIGURATION.size() + AND.size()));
+    }
+    std::vector<std::size_t> errors;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        // The name may hold anything: the place starts after it.
+        std::string_view finding = lines[i];
+        const auto name = std::ranges::find_if(names, [&](std::string_view n) {
+            return finding.starts_with(n) && finding.substr(n.size()).starts_with(':');
+        });
+        require(name != names.end());
+        finding.remove_prefix(name->size() + 1);
+        const auto number = [&] {
+            const std::size_t end = finding.find(':');
+            require(end != std::string_view::npos && end > 0 &&
+                    std::ranges::all_of(finding.substr(0, end), [](char c) { return c >= '0' && c <= '9'; }));
+            const std::size_t value = std::stoul(std::string(finding.substr(0, end)));
+            finding.remove_prefix(end + 1);
+            return value;
+        };
+        const std::size_t line = number();
+        number();  // the column
+        require(finding.starts_with(" error: ") || finding.starts_with(" warning: "));
+        if (finding.starts_with(" error: ")) {
+            errors.push_back(line);
+        }
+    }
+    return errors;
+}
+
+// The check creates and changes nothing, writes nothing that could drive a
+// terminal, and agrees with the run: an error wherever the run fails on a
+// read of the files, and none where the run ends well.
+void check_the_check(Setup setup, const Outcome& full) {
+    setup.first_missing_read_is_there = true;
+    const Outcome checked = run_with(setup, std::array<std::string_view, 1>{"--check"});
+    require(checked.status == 0 || checked.status == 1);
+    require(checked.error_output.empty() && checked.devices == std::map<std::string, std::string>{});
+    require(std::ranges::all_of(checked.console_output,
+                                [](unsigned char c) { return c == '\n' || (c >= ' ' && c != 0x7F); }));
+    std::map<std::string, std::string> before = setup.files;
+    if (!checked.first_created_name.empty()) {
+        before[checked.first_created_name] = setup.first_created;
+    }
+    require(checked.files == before);
+    const std::vector<std::size_t> errors = error_lines(checked);
+    require((checked.status == 0) == (lines_of(checked.console_output).size() == 1));
+    // Only where the run met regular files alone does it read what the check does.
+    const bool plain_files = std::ranges::all_of(setup.found_kinds, [](test_support::FileKind kind) {
+        return kind == test_support::FileKind::Regular;
+    });
+    if (!plain_files || setup.fault.kind != Fault::None) {
+        return;
+    }
+    if (full.status == 0) {
+        require(errors.empty());
+    }
+    if (full.status == 1) {
+        require(std::ranges::find(errors, 5) != errors.end());
+    }
+    const std::vector<std::string_view> report = lines_of(full.error_output);
+    for (const std::string_view line : report) {
+        constexpr std::string_view LOCATION = "velkoran: line ";
+        if (line.starts_with(LOCATION)) {
+            const std::size_t number = std::stoul(std::string(line.substr(LOCATION.size())));
+            require(std::ranges::find(errors, number) != errors.end());
+        }
+    }
+}
+
 // Another run may be writing any file: none is written before it is claimed.
 void check_claimed(const Outcome& run) { require(!run.written_unclaimed); }
 
@@ -274,12 +405,13 @@ void check_refused(const Setup& setup, const Outcome& refused, const Outcome& fu
                  })->status;
     }
     require(refused.status == status);
+    const std::string_view errors = after_rejection(refused.error_output);
     if (setup.fault.kind == Fault::Claim) {
-        require(refused.error_output.starts_with("velkoran: the file is being written by another run\n" +
-                                                 severe_prefix(status)));
+        require(errors.starts_with("velkoran: the file is being written by another run\n" +
+                                   severe_prefix(status)));
     } else if (setup.fault.kind != Fault::Open || setup.fault.open_error == Platform::OpenError::Other) {
-        require(refused.error_output.starts_with("velkoran: " + std::string(std::strerror(setup.fault.code)) +
-                                                 "\n" + severe_prefix(status)));
+        require(errors.starts_with("velkoran: " + std::string(std::strerror(setup.fault.code)) + "\n" +
+                                   severe_prefix(status)));
     }
     require(is_prefix(refused.console_output, full.console_output));
     for (const auto& [name, bytes] : refused.files) {
@@ -311,6 +443,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_inputs_kept(setup, full);
     check_devices_shared(full);
     check_claimed(full);
+    const Also also = also_from(data, size);
+    if (also == Also::NoWait || also == Also::Both) {
+        check_no_wait(setup, full);
+    }
+    if (also == Also::Check || also == Also::Both) {
+        check_the_check(setup, full);
+    }
     if (planned.kind != Fault::None) {
         setup.fault = planned;
         const Outcome refused = test_support::run_in_memory(setup, test_support::whole_run);

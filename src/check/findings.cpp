@@ -1,5 +1,6 @@
 #include "check/findings.h"
 
+#include "records/failure.h"
 #include "records/text_unit.h"
 
 namespace velkoran {
@@ -7,7 +8,7 @@ namespace velkoran {
 void Findings::report(Severity severity, std::string_view file, std::size_t line, std::size_t column,
                       std::string_view text) {
     ++(severity == Severity::Error ? errors_ : warnings_);
-    std::string finding(file);
+    std::string finding = shown_name(file);
     finding += ':' + std::to_string(line) + ':' + std::to_string(column) + ": ";
     finding += severity == Severity::Error ? "error: " : "warning: ";
     finding += text;
@@ -17,7 +18,7 @@ void Findings::report(Severity severity, std::string_view file, std::size_t line
 
 void Findings::sum_up(std::string_view files) const {
     write_record(CONSOLE_OUTPUT_UNIT, "velkoran --check: " + counted(errors_, "error") + " and " +
-                                          counted(warnings_, "warning") + " in " + std::string(files) + "\n");
+                                          counted(warnings_, "warning") + " in " + shown_name(files) + "\n");
 }
 
 std::string file_ends_before(std::size_t line) {

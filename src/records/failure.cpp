@@ -51,23 +51,6 @@ void append_hex_escape(std::string& out, unsigned char byte) {
     out += HEX_DIGITS[static_cast<std::size_t>(byte & 0xFU)];
 }
 
-// A file name as a report shows it: a name is whatever bytes the
-// configuration held, and a terminal must not take any of them for a
-// command. Only the controls are escaped: the name stays as the user
-// knows it, with its backslashes and letters of any language.
-std::string shown_name(std::string_view name) {
-    std::string out;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (is_control(byte)) {
-            append_hex_escape(out, byte);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 [[noreturn]] void end_run(FailureNumber failure) {
     end_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
 }
@@ -90,6 +73,19 @@ std::string quoted(std::string_view text) {
         }
     }
     out += '"';
+    return out;
+}
+
+std::string shown_name(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (is_control(byte)) {
+            append_hex_escape(out, byte);
+        } else {
+            out += c;
+        }
+    }
     return out;
 }
 

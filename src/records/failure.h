@@ -38,6 +38,13 @@ struct FailedUnit {
 // text reads back unambiguously.
 std::string quoted(std::string_view text);
 
+// A file name as the program shows it: a name is whatever bytes the
+// configuration held, and a terminal must not take any of them for a
+// command. Only the controls (0 to 31 and 127) are escaped, as \xhh: the
+// name stays as the user knows it, with its backslashes and letters of any
+// language.
+std::string shown_name(std::string_view name);
+
 // One line of the program's own on standard error, after its tag.
 void report_line(std::string_view line);
 

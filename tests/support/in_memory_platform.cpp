@@ -22,7 +22,8 @@ InMemoryPlatform::InMemoryPlatform(const Setup& setup)
       read_limit_(setup.read_limit),
       not_ready_every_(setup.not_ready_every),
       fault_(setup.fault),
-      console_closes_at_exit_(setup.console_closes_at_exit) {
+      console_closes_at_exit_(setup.console_closes_at_exit),
+      first_missing_read_is_there_(setup.first_missing_read_is_there) {
     for (const auto& [name, bytes] : setup.files) {
         File& file = files_[name];
         file.bytes = bytes;
@@ -140,7 +141,16 @@ Platform::OpenedFile InMemoryPlatform::open_for_reading(const std::string& name)
         refusal.code = fault_.code;
         return refusal;
     }
-    const auto entry = files_.find(designated(name));
+    const std::string file_name = designated(name);
+    const auto entry = files_.find(file_name);
+    if (entry == files_.end() && first_missing_read_is_there_ && found_ == 0) {
+        ++found_;
+        first_created_name_ = file_name;
+        File& file = files_[file_name];
+        file.id = next_id_++;
+        file.bytes = first_created_;
+        return opened(file, true, false);
+    }
     if (entry == files_.end()) {
         OpenedFile missing;
         missing.error = OpenError::NotFound;

@@ -72,6 +72,10 @@ struct Setup {
     std::size_t not_ready_every = 0;
     FaultPlan fault;
     bool console_closes_at_exit = false;
+    // For a program that only reads, as the check of a run's files: the
+    // first file that an open for reading finds missing was there all
+    // along, holding first_created. Else such a file is not found.
+    bool first_missing_read_is_there = false;
 };
 
 struct Outcome {
@@ -165,6 +169,7 @@ private:
     std::size_t stream_transfers_ = 0;
     FaultPlan fault_;
     bool console_closes_at_exit_ = false;
+    bool first_missing_read_is_there_ = false;
     std::size_t writes_ = 0;
     std::size_t reads_ = 0;
     std::size_t opens_ = 0;
