@@ -112,7 +112,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     unit.reader.reset(READ_AHEAD_BYTES);
 }
 
-std::string_view read_record(UnitNumber unit_number) {
+std::string_view read_record_ahead(UnitNumber unit_number) {
     TextUnit& unit = connected_unit(unit_number);
     const RecordReader::Result result = unit.reader.next(platform(), unit.handle);
     if (result.status == RecordReader::Status::EndOfFile) {
@@ -134,8 +134,14 @@ void fail_conversion(UnitNumber unit_number, const FieldFailure& failure) {
                  field_location(unit.reader.records_read(), field.first, field.width, unit.reader.record()));
 }
 
-void write_record(UnitNumber unit_number, std::string_view record) {
-    TextUnit& unit = connected_unit(unit_number);
+void fail_write(const TextUnit& unit, Platform::ErrorCode code) {
+    fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
+}
+
+void write_record_first(TextUnit& unit, std::string_view record) {
+    if (!unit.connected && unit.number < 0) {
+        connect_console(unit);
+    }
     if (unit.read_only) {
         fail(FailureNumber::WriteToReadonlyFile, unit);
     }
@@ -155,6 +161,7 @@ void write_record(UnitNumber unit_number, std::string_view record) {
             fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
         }
     }
+    unit.writes_straight = true;
 }
 
 void write_list_directed(std::string_view text) {

@@ -7,6 +7,7 @@
 #include "records/input_items.h"
 #include "records/record_writer.h"
 #include "records/unit_number.h"
+#include "records/unit_table.h"
 
 namespace velkoran {
 
@@ -19,11 +20,31 @@ void open_unit(UnitNumber unit_number, std::string_view given_name);
 void write_list_directed(std::string_view text);
 
 // Hands one finished record, line end included, to the unit's file in one
-// write; a failure ends the run.
-void write_record(UnitNumber unit_number, std::string_view record);
+// write; a failure ends the run. Inline for the records that need nothing
+// but their write call, nearly all; the others take write_record_first.
+void write_record_first(TextUnit& unit, std::string_view record);
+[[noreturn]] void fail_write(const TextUnit& unit, Platform::ErrorCode code);
+inline void write_record(UnitNumber unit_number, std::string_view record) {
+    TextUnit& unit = unit_slot(unit_number);
+    if (!unit.writes_straight) [[unlikely]] {
+        write_record_first(unit, record);
+    } else if (const auto code = platform().write_all(unit.handle, record); code != 0) [[unlikely]] {
+        fail_write(unit, code);
+    }
+}
 // The unit's next record; the end of the file or a failure ends the run.
-// On a file unit, the end's report names the line the read needed.
-std::string_view read_record(UnitNumber unit_number);
+// On a file unit, the end's report names the line the read needed. Inline
+// for a line that lies whole in the bytes read ahead, nearly every one;
+// read_record_ahead takes the others, reading more first.
+std::string_view read_record_ahead(UnitNumber unit_number);
+inline std::string_view read_record(UnitNumber unit_number) {
+    TextUnit& unit = unit_slot(unit_number);
+    unit.writes_straight = false;
+    if (unit.reader.next_in_read_ahead()) [[likely]] {
+        return unit.reader.record();
+    }
+    return read_record_ahead(unit_number);
+}
 // Ends the run for a field of the unit's current record that did not
 // convert; the report shows the field with its line and columns.
 [[noreturn]] void fail_conversion(UnitNumber unit_number, const FieldFailure& failure);

@@ -19,9 +19,9 @@ UnitSlots numbered_slots() {
     return slots;
 }
 
-Platform* connected_platform = nullptr;
-
 }  // namespace
+
+Platform* connected_platform = nullptr;
 
 // Made before the program starts, so no record asks whether it exists yet.
 UnitSlots unit_slots = numbered_slots();
@@ -46,16 +46,12 @@ const TextUnit* unit_holding(const Platform::FileIdentity& identity) {
 
 void connect_platform(Platform& system) { connected_platform = &system; }
 
-Platform& platform() {
-    assert(connected_platform != nullptr && "run_program connects the platform first");
-    return *connected_platform;
-}
-
 void close_unit(TextUnit& unit) {
     if (unit.number > 0) {
         platform().close_file(unit.handle);
     }
     unit.connected = false;
+    unit.writes_straight = false;
 }
 
 void close_all_units() {

@@ -21,6 +21,11 @@ struct TextUnit {
     std::string name;  // absolute, as failure reports show it
     bool read_only = false;
     bool cut_pending = false;
+    // Nothing stands between a record and its write call: the unit is
+    // connected and may be written, its file is cut already, and no byte is
+    // read ahead. Set by the first write that finds it so, cleared by every
+    // read, open and close; every record after it is one call.
+    bool writes_straight = false;
     Platform::FileIdentity identity;
     RecordReader reader;
 };
@@ -56,9 +61,13 @@ void close_unit(TextUnit& unit);
 void close_all_units();
 
 // The system that every unit reaches, named by the program's main; from
-// then on, units reach it through platform().
+// then on, units reach it through platform(). Inline, as every record asks.
 void connect_platform(Platform& system);
-Platform& platform();
+extern Platform* connected_platform;
+inline Platform& platform() {
+    assert(connected_platform != nullptr && "run_program connects the platform first");
+    return *connected_platform;
+}
 
 // Closes every unit and ends the process with the status.
 [[noreturn]] void end_process(std::uint32_t status);
