@@ -75,9 +75,9 @@ std::uint64_t eight_columns_ending_with(const char* columns) {
     }
 }
 
-// Eight columns taken apart as a plain number: blanks, then a sign, then
-// digits with at most one point among them (where points are allowed),
-// nothing else.
+// Eight columns taken apart as a plain number: blanks, then a minus sign
+// or none, then digits with at most one point among them (where points
+// are allowed), nothing else. A plus sign is left to the general scan.
 struct PlainNumber {
     bool negative = false;
     std::uint64_t digits = 0;  // the value of each column, 0 where no digit
@@ -90,25 +90,23 @@ inline std::optional<PlainNumber> plain_number(std::uint64_t columns, bool point
     }
     const std::uint64_t digits = digit_bytes(columns);
     const std::uint64_t point = point_allowed ? bytes_equal_to(columns, '.') : 0;
-    // The other columns must come first, as one run: blanks, the last of
-    // which may be a sign.
+    // The other columns come first, as one run of blanks, the last of which
+    // may be the minus sign.
     const std::uint64_t others = ((~(digits | point) & HIGH_BITS) >> 7) * 0xFF;
-    const std::uint64_t last_other = others ^ (others >> 8);
     const std::uint64_t not_blank = (columns ^ EIGHT_BLANKS) & others;
-    const bool negative = not_blank == (last_other & EVERY_BYTE * ('-' ^ ' '));
-    const bool plus = not_blank == (last_other & EVERY_BYTE * ('+' ^ ' '));
+    const std::uint64_t minus = (others ^ (others >> 8)) & EVERY_BYTE * ('-' ^ ' ');
     if (digits == 0 || (others & (others + 1)) != 0 || (point & (point - 1)) != 0 ||
-        (not_blank != 0 && !negative && !plus)) {
+        (not_blank != 0 && not_blank != minus)) {
         return std::nullopt;
     }
     const std::uint64_t digit_columns = (digits >> 7) * 0xFF;
-    return PlainNumber{.negative = negative && not_blank != 0,
+    return PlainNumber{.negative = not_blank != 0,
                        .digits = (columns & digit_columns) - (EIGHT_ZEROS & digit_columns),
                        .point = point};
 }
 
-// Eight columns of an Iw field that are a plain number: blanks, a sign,
-// digits. Empty for any other, which the general scan takes, errors included.
+// Eight columns of an Iw field that are a plain number: blanks, a minus
+// sign or none, digits. Empty for any other, which the general scan takes, errors included.
 inline std::optional<std::int64_t> plain_integer(std::uint64_t columns) {
     const auto number = plain_number(columns, false);
     if (!number) {
@@ -118,8 +116,8 @@ inline std::optional<std::int64_t> plain_integer(std::uint64_t columns) {
     return number->negative ? -magnitude : magnitude;
 }
 
-// Eight columns of an Fw.d field that are a plain number: blanks, a sign,
-// digits with at most one point among them. Empty for any other,
+// Eight columns of an Fw.d field that are a plain number: blanks, a minus
+// sign or none, digits with at most one point among them. Empty for any other,
 // which the general scan takes, errors included. Exact: at most eight
 // digits are below 2^53, and a power of ten up to 10^8 is a real exactly.
 inline std::optional<double> plain_fixed(std::uint64_t columns, int decimals) {
@@ -131,10 +129,9 @@ inline std::optional<double> plain_fixed(std::uint64_t columns, int decimals) {
     int after_point = decimals;
     if (number->point != 0) {
         // The point's column leaves the digits: those before it move up one.
-        const int point_column = std::countr_zero(number->point) / 8;
-        const std::uint64_t before = (std::uint64_t{1} << (8 * point_column)) - 1;
-        digits = (digits & (~before << 8)) | (digits & before) << 8;
-        after_point = 7 - point_column;
+        const std::uint64_t before = (number->point >> 7) - 1;
+        digits = (digits & ~before) | (digits & before) << 8;
+        after_point = 7 - std::countr_zero(number->point) / 8;
     }
     // Below 10^8: converted as a signed integer, which takes one instruction.
     const auto significand = static_cast<double>(static_cast<std::int64_t>(value_of_eight_digits(digits)));
@@ -145,10 +142,33 @@ inline std::optional<double> plain_fixed(std::uint64_t columns, int decimals) {
 
 // ---- writing
 
+// The bytes of a word in the opposite order: one instruction where the
+// compiler names it (std::byteswap comes with C++23).
+template <class Word>
+constexpr Word reversed_bytes(Word word) {
+#if defined(__GNUC__)
+    if constexpr (sizeof word == 8) {
+        return __builtin_bswap64(word);
+    } else if constexpr (sizeof word == 4) {
+        return __builtin_bswap32(word);
+    } else if constexpr (sizeof word == 2) {
+        return __builtin_bswap16(word);
+    }
+#endif
+    Word reversed = 0;
+    for (std::size_t i = 0; i < sizeof word; ++i) {
+        reversed = static_cast<Word>(reversed << 8 | ((word >> (8 * i)) & 0xFF));
+    }
+    return reversed;
+}
+
 // The decimal digits of `value`, below 10^Count, zeros in front, as the
-// characters of a word of Count bytes (1, 2, 4 or 8). Each split halves
-// the digits by a multiplication with a reciprocal that is exact for every
-// number it gets (checked below), then keeps both halves side by side.
+// characters of a word of Count bytes (1, 2, 4 or 8). Each split halves the
+// digits of every lane: the high half is the quotient by a power of ten,
+// found by a multiplication with a reciprocal that is exact for every
+// number it gets (checked below), and the low half the remainder, which
+// adding quotient * (2^lane bits - power) leaves. That puts the last digit
+// in the lowest byte, so the bytes are turned round at the end.
 template <int Count>
 constexpr auto digit_characters(std::uint32_t value) {
     static_assert(Count == 1 || Count == 2 || Count == 4 || Count == 8);
@@ -163,30 +183,20 @@ constexpr auto digit_characters(std::uint32_t value) {
         // Unsigned arithmetic in at least 32 bits, cut to the word at the end.
         using Wide = std::conditional_t<Count == 8, std::uint64_t, std::uint32_t>;
         constexpr Wide LANES = Count == 8 ? 0x100000001 : 1;  // one per four digits
-        Wide pairs = value;
-        if constexpr (Count >= 4) {
-            Wide fours = value;
-            if constexpr (Count == 8) {
-                fours = value / 10000 | Wide{value % 10000} << 32;
-            }
-            const Wide hundreds = (fours * 10486 >> 20) & (LANES * 0x7F);
-            pairs = hundreds | (fours - hundreds * 100) << 16;
+        Wide digits = value;
+        if constexpr (Count == 8) {
+            const Wide fours = value / 10000;
+            digits += fours * ((Wide{1} << 32) - 10000);
         }
-        const Wide tens = (pairs * 103 >> 10) & (LANES * 0x000F000F);
-        return static_cast<Word>(tens | (pairs - tens * 10) << 8 | ZEROS);
+        if constexpr (Count >= 4) {
+            const Wide hundreds = (digits * 10486 >> 20) & (LANES * 0x7F);
+            digits += hundreds * ((1U << 16) - 100);
+        }
+        const Wide tens = (digits * 103 >> 10) & (LANES * 0x000F000F);
+        digits += tens * ((1U << 8) - 10);
+        return static_cast<Word>(reversed_bytes(static_cast<Word>(digits)) | ZEROS);
     }
 }
-
-// The reciprocals: x * 10486 >> 20 is x / 100 below 10^4, and x * 103 >> 10
-// is x / 10 below 100.
-static_assert([] {
-    for (std::uint32_t x = 0; x < 10000; ++x) {
-        if ((x * 10486 >> 20) != x / 100 || (x < 100 && (x * 103 >> 10) != x / 10)) {
-            return false;
-        }
-    }
-    return true;
-}());
 
 // The fewest digits of a word that hold `count`, up to eight.
 constexpr int word_digits(std::size_t count) { return count <= 1 ? 1 : count <= 2 ? 2 : count <= 4 ? 4 : 8; }

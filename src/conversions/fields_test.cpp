@@ -616,7 +616,7 @@ TEST(InputFields, EveryEightColumnFieldOfBlanksSignsPointsAndDigits) {
 
 // The plain fields taken in one step, of eight columns and of four: every
 // one that answers reads as the general scan reads it, and every one of
-// blanks, a sign and digits (a point too for a real) answers.
+// blanks, a minus sign and digits (a point too for a real) answers.
 TEST(InputFields, PlainFieldsAsTheScanReadsThem) {
     constexpr std::string_view ALPHABET = " -.09+";
     std::string field(8, ' ');
@@ -630,7 +630,7 @@ TEST(InputFields, PlainFieldsAsTheScanReadsThem) {
             return false;
         }
         std::string_view number = columns.substr(first);
-        if (number[0] == '-' || number[0] == '+') {
+        if (number[0] == '-') {
             number.remove_prefix(1);
         }
         const auto points = std::count(number.begin(), number.end(), '.');

@@ -98,7 +98,8 @@ Conversion convert(std::string_view text, int decimals, double& item);
 template <Element Field, class Item>
 bool take_plain_number(Cursor& cursor, Item& item) {
     if constexpr (Field.width <= sizeof(std::uint64_t)) {
-        if (cursor.record.size() < cursor.column || cursor.record.size() - cursor.column < Field.width) {
+        // A column never passes the columns of its layout: the sum cannot wrap.
+        if (cursor.column + Field.width > cursor.record.size()) {
             return false;
         }
         const char* const columns = cursor.record.data() + cursor.column;
