@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "conversions/characters.h"
 #include "conversions/exact_decimal.h"
@@ -197,6 +198,17 @@ constexpr auto digit_characters(std::uint32_t value) {
         return static_cast<Word>(reversed_bytes(static_cast<Word>(digits)) | ZEROS);
     }
 }
+
+// The reciprocals: x * 10486 >> 20 is x / 100 below 10^4, and x * 103 >> 10
+// is x / 10 below 100.
+static_assert([] {
+    for (std::uint32_t x = 0; x < 10000; ++x) {
+        if ((x * 10486 >> 20) != x / 100 || (x < 100 && (x * 103 >> 10) != x / 10)) {
+            return false;
+        }
+    }
+    return true;
+}());
 
 // The fewest digits of a word that hold `count`, up to eight.
 constexpr int word_digits(std::size_t count) { return count <= 1 ? 1 : count <= 2 ? 2 : count <= 4 ? 4 : 8; }
