@@ -74,10 +74,11 @@ Parsed<double> parse_fixed_by_library(std::string_view field, int decimals);
 void take_text(std::string_view field, std::size_t width, std::span<char> item);
 
 // The fields that nearly every measurement file has, taken from `Width`
-// columns that are all present (at most eight) in one step: blanks, a minus
-// sign or none, and digits, for a real with at most one point among them. Empty for
-// every other field, which parse_integer or parse_fixed take, errors
-// included; a plain integer of eight columns is in range of every item.
+// columns that are all present (at most eight) in one step: blanks, a
+// minus sign or none, and digits, for a real with at most one point among
+// them. Empty for every other field, which parse_integer or parse_fixed
+// take, errors included; a plain integer of eight columns is in range of
+// every item.
 template <std::size_t Width>
 std::optional<std::int64_t> parse_plain_integer(const char* columns) {
     return digit_words::plain_integer(digit_words::eight_columns_ending_with<Width>(columns));
