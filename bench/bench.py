@@ -2,6 +2,7 @@
 
     python3 bench.py run --timer TIMED_RUN --program VELKORAN --floor FLOOR --work DIR [--pairs N]
     python3 bench.py smoke --timer TIMED_RUN --program VELKORAN --work DIR
+    python3 bench.py growth --timer TIMED_RUN --program VELKORAN --work DIR
 
 `run` writes the workload into DIR, counts the instructions of one velkoran
 run under callgrind (exact, whatever else the machine is doing: the figure
@@ -16,6 +17,10 @@ wall time taken pair by pair.
 
 `smoke` writes the workload and checks one velkoran run on it: cheap enough
 for every CI run, and no measurement.
+
+`growth` counts the instructions of one velkoran run under callgrind for
+runs from the smallest to the largest, to show how the cost grows with the
+measurements and the wavelengths.
 """
 
 import argparse
@@ -50,13 +55,17 @@ class Sample:
         self.peak_kib = int(peak_kib)
 
 
+# Runs of growing size, as measurements x wavelengths.
+GROWTH = [(1, 1), (10, 16), (100, 16), (500, 1), (500, 16)]
+
+
 class Workplace:
     """The workload's folder, and the way every command is run in it."""
 
-    def __init__(self, folder, timer, scheduler=()):
+    def __init__(self, folder, timer, scheduler=(), counts=(workload.MEASUREMENTS, workload.WAVELENGTHS)):
         self.folder = Path(folder).resolve()
         self.timer = [*scheduler, str(Path(timer).resolve())]
-        workload.generate(self.folder)
+        workload.generate(self.folder, *counts)
         (self.folder / CONSOLE_INPUT).write_bytes(b"\n")
 
     def run(self, command):
@@ -201,6 +210,16 @@ def smoke(arguments):
           f"and wrote every line")
 
 
+def growth(arguments):
+    velkoran = [str(Path(arguments.program).resolve())]
+    print(f"{'measurements x wavelengths':>26}{'instructions':>14}")
+    for measurements, wavelengths in GROWTH:
+        place = Workplace(Path(arguments.work) / f"{measurements}x{wavelengths}", arguments.timer,
+                          counts=(measurements, wavelengths))
+        total, _ = place.callgrind_instructions(velkoran)
+        print(f"{f'{measurements} x {wavelengths}':>26}{total:>14,}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     commands = parser.add_subparsers(dest="command", required=True)
@@ -210,7 +229,9 @@ def main():
     timed.set_defaults(action=benchmark)
     checked = commands.add_parser("smoke")
     checked.set_defaults(action=smoke)
-    for command in (timed, checked):
+    counted = commands.add_parser("growth")
+    counted.set_defaults(action=growth)
+    for command in (timed, checked, counted):
         command.add_argument("--timer", required=True)
         command.add_argument("--program", required=True)
         command.add_argument("--work", required=True)

@@ -1,8 +1,9 @@
 """The largest run velkoran takes: 500 measurement blocks of 16 wavelengths.
 
-    python3 workload.py DIR
+    python3 workload.py DIR [MEASUREMENTS WAVELENGTHS]
 
-writes DIR/Velkoran.cfg and the measurement file it names. The values follow
+writes DIR/Velkoran.cfg and the measurement file it names, for the largest
+run or, given the counts, a smaller one of the same data. The values follow
 a day of sun photometer scans (air mass falling to noon and rising again,
 optical depth falling with wavelength), so every field has the widths and
 digits that real data gives; a fixed seed makes every run the same bytes.
@@ -55,7 +56,7 @@ def header_line(k, when, rng):
             f"{8.541694 + rng.uniform(-2e-5, 2e-5):11.6f}  {556:4d}")
 
 
-def block(k, rng):
+def block(k, rng, wavelengths):
     when = FIRST_SCAN + (k - 1) * SCAN_INTERVAL
     m = air_mass(when)
     lines = [f"Spectral photometer SP-8, series {when:%Y-%m-%d}, scan {100 + k}",
@@ -67,22 +68,22 @@ def block(k, rng):
              "Channel data",
              COLUMN_HEADER,
              "-" * 42]
-    lines += [wavelength_line(rng, wavelength, m) for wavelength in CHANNELS[:WAVELENGTHS]]
+    lines += [wavelength_line(rng, wavelength, m) for wavelength in CHANNELS[:wavelengths]]
     return lines
 
 
-def generate(directory):
+def generate(directory, measurements=MEASUREMENTS, wavelengths=WAVELENGTHS):
     directory = Path(directory)
     directory.mkdir(parents=True, exist_ok=True)
     rng = random.Random(6)
-    lines = [line for k in range(1, MEASUREMENTS + 1) for line in block(k, rng)]
+    lines = [line for k in range(1, measurements + 1) for line in block(k, rng, wavelengths)]
     (directory / MEASUREMENT_FILE).write_bytes("".join(line + "\r\n" for line in lines).encode("ascii"))
     configuration = ["", MEASUREMENT_FILE, ME_TABLE_FILE, CIN_TABLE_FILE,
-                     f"{WAVELENGTHS:2d}{MEASUREMENTS:3d}{TITLE_INDEX:2d}"]
+                     f"{wavelengths:2d}{measurements:3d}{TITLE_INDEX:2d}"]
     (directory / "Velkoran.cfg").write_bytes("".join(line + "\n" for line in configuration).encode("ascii"))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: workload.py DIR")
-    generate(sys.argv[1])
+    if len(sys.argv) not in (2, 4):
+        sys.exit("usage: workload.py DIR [MEASUREMENTS WAVELENGTHS]")
+    generate(sys.argv[1], *(int(count) for count in sys.argv[2:]))

@@ -396,8 +396,29 @@ void check_blank_inside(std::string_view field, int decimals) {
     require(same, field, [&] { return "F input with a blank inside, |" + spread + "|"; });
 }
 
+// The plain fields that the program takes in one step, from the first
+// eight or four columns: where they answer, the reference's number.
+template <std::size_t Width>
+void check_plain(std::string_view text, int decimals) {
+    if (text.size() < Width) {
+        return;
+    }
+    const std::string_view field = text.substr(0, Width);
+    constexpr auto ANY = std::numeric_limits<std::int64_t>::max();
+    if (const auto real = parse_plain_fixed<Width>(field.data(), decimals)) {
+        require(same_bits(real, reference_fixed(field, decimals)), field,
+                [&] { return "plain F input with " + std::to_string(decimals) + " decimals"; });
+    }
+    if (const auto integer = parse_plain_integer<Width>(field.data())) {
+        require(integer == reference_integer(field, -ANY - 1, ANY), field,
+                [] { return std::string("plain I input"); });
+    }
+}
+
 // Any text as an Fw.d and an Iw field, with and without its digits.
 void check_read(std::string_view field, int decimals) {
+    check_plain<8>(field, decimals);
+    check_plain<4>(field, decimals);
     check_read_fixed(field, decimals);
     check_read_integer(field);
     check_without_digits(field, decimals);
@@ -411,6 +432,47 @@ struct FixedFormat {
 constexpr std::array<FixedFormat, 5> PROGRAM_FIXED{{{5, 0}, {6, 4}, {8, 4}, {10, 6}, {11, 6}}};
 constexpr std::array<int, 4> PROGRAM_INTEGER{1, 2, 3, 4};
 constexpr std::array<std::size_t, 5> PROGRAM_TEXT{1, 8, 19, 70, 80};
+
+// The program's fields with their widths known when it compiles, as its
+// layouts write them: the same characters as with the width known only
+// when it runs, which check_fixed and check_integer hold to the library.
+template <int Decimals, std::size_t Width>
+void check_known_width(double value) {
+    std::array<char, Width> known;
+    render_fixed<Decimals>(value, std::span<char, Width>(known));
+    std::array<char, Width> any;
+    render_fixed_with(value, Decimals, any);
+    require(known == any, {known.data(), Width}, [&] {
+        return "F" + std::to_string(Width) + "." + std::to_string(Decimals) + " known when compiled, of " +
+               printed(value, 17);
+    });
+}
+
+template <std::size_t Width>
+void check_known_width(std::int64_t value) {
+    std::array<char, Width> known;
+    render_integer(value, std::span<char, Width>(known));
+    std::array<char, Width> any;
+    render_integer(value, std::span<char>(any));
+    require(known == any, {known.data(), Width}, [&] {
+        return "I" + std::to_string(Width) + " known when compiled, of " + std::to_string(value);
+    });
+}
+
+void check_program_widths(double value) {
+    check_known_width<0, 5>(value);
+    check_known_width<4, 6>(value);
+    check_known_width<4, 8>(value);
+    check_known_width<6, 10>(value);
+    check_known_width<6, 11>(value);
+}
+
+void check_program_widths(std::int64_t value) {
+    check_known_width<1>(value);
+    check_known_width<2>(value);
+    check_known_width<3>(value);
+    check_known_width<4>(value);
+}
 
 // Reads the input, one byte or value at a time; past its end, zeros.
 class Input {
@@ -439,6 +501,7 @@ void check_real(double value, const Input& in) {
     for (const FixedFormat& f : PROGRAM_FIXED) {
         check_fixed(value, f.width, f.decimals);
     }
+    check_program_widths(value);
     // Beyond the program's formats: a narrow one, where the edges are, and
     // any the layouts allow, up to a whole record.
     const int narrow = 1 + in.byte(8) % 12;
@@ -524,6 +587,7 @@ void check_whole(std::int64_t value, const Input& in) {
     for (const int width : PROGRAM_INTEGER) {
         check_integer(value, width);
     }
+    check_program_widths(value);
     check_integer(value, 1 + in.byte(12) % 24);
 }
 

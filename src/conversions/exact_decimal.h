@@ -62,6 +62,17 @@ inline std::optional<std::uint64_t> scaled_to_integer(double value, int decimals
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto biased_exponent = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t five_power = POWERS_OF_FIVE[static_cast<std::size_t>(decimals)];
+    // Most fields: a normal value with a fraction to round, and up to four
+    // decimals, the most fields have. m < 2^53 and 5^decimals < 2^10 make
+    // p < 2^63, so the 64-bit product is p itself, and p plus half of
+    // 2^shift stays below 2^64: rounding is one addition before the shift.
+    if (const int shift = 1075 - decimals - biased_exponent;
+        five_power < (std::uint64_t{1} << 10) && biased_exponent != 0 && shift > 0 && shift < 64) {
+        const std::uint64_t p = (fraction | std::uint64_t{1} << 52) * five_power;
+        const std::uint64_t odd = (p >> shift) & 1;  // a tie goes up from an odd quotient only
+        return (p + (std::uint64_t{1} << (shift - 1)) - 1 + odd) >> shift;
+    }
     if (biased_exponent == 0x7ff) {
         return std::nullopt;  // infinity or NaN
     }
@@ -71,12 +82,6 @@ inline std::optional<std::uint64_t> scaled_to_integer(double value, int decimals
         return 0;
     }
     const int k = (biased_exponent == 0 ? 1 : biased_exponent) - 1075 + decimals;
-    const std::uint64_t five_power = POWERS_OF_FIVE[static_cast<std::size_t>(decimals)];
-    // m < 2^53 and 5^decimals < 2^11 (up to four decimals, the most fields
-    // have): p < 2^64, and the 64-bit product is p itself.
-    if (five_power < (std::uint64_t{1} << 11) && k < 0 && k > -64) {
-        return shifted_right_to_nearest(m * five_power, -k);
-    }
     const Wide p = Wide{m} * five_power;
     if (k >= 0) {
         // p >= 1, so from 2^64 on the result has more than 64 bits.

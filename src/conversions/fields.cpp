@@ -26,7 +26,8 @@ void expects(bool holds) {
     }
 }
 
-void write_overflow_mark(std::span<char> out) { std::fill(out.begin(), out.end(), '*'); }
+using field_writing::write_overflow_mark;
+using field_writing::writes_zero_before_point;
 
 void write_right_justified(std::string_view text, std::span<char> out) {
     if (text.size() > out.size()) {
@@ -58,20 +59,6 @@ char* put_pair_before(char* next, Unsigned pair) {
     return next;
 }
 
-// The `count` digits of `value`, which is below 10^count, zeros included,
-// written right before `next`, which has room for them. Returns where they
-// begin.
-char* put_exactly_digits_before(char* next, std::uint32_t value, int count) {
-    for (; count >= 2; count -= 2) {
-        next = put_pair_before(next, value % 100);
-        value /= 100;
-    }
-    if (count == 1) {
-        *--next = static_cast<char>('0' + value);
-    }
-    return next;
-}
-
 // The digits of `value` written right before `next`; zero is one digit.
 // Returns where they begin, or nullptr where they would pass `first`, the
 // start of the field.
@@ -94,55 +81,6 @@ char* put_digits_before(char* next, std::uint64_t value, const char* first) {
     return next;
 }
 
-// A minus sign before `next`, as put_digits_before puts digits; where
-// `next` is nullptr already, nothing.
-char* put_minus_before(char* next, const char* first) {
-    if (next == nullptr || next == first) {
-        return nullptr;
-    }
-    *--next = '-';
-    return next;
-}
-
-// Blanks in [first, last), without a library call for the few a field has:
-// stores of 8 blanks at a time, the last two of which may overlap.
-void fill_blanks(char* first, char* last) {
-    constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
-    constexpr std::uint32_t FOUR_BLANKS = 0x20202020;
-    auto count = static_cast<std::size_t>(last - first);
-    if (count >= 8) {
-        for (; count > 8; count -= 8, first += 8) {
-            std::memcpy(first, &EIGHT_BLANKS, 8);
-        }
-        std::memcpy(last - 8, &EIGHT_BLANKS, 8);
-    } else if (count >= 4) {
-        std::memcpy(first, &FOUR_BLANKS, 4);
-        std::memcpy(last - 4, &FOUR_BLANKS, 4);
-    } else if (count > 0) {
-        first[0] = ' ';
-        first[count / 2] = ' ';
-        last[-1] = ' ';
-    }
-}
-
-// Blanks to the left of what was written; or, where the field was too
-// narrow (`next` is nullptr), the overflow mark over all of it.
-void finish_field(std::span<char> out, char* next) {
-    if (next == nullptr) {
-        write_overflow_mark(out);
-        return;
-    }
-    fill_blanks(out.data(), next);
-}
-
-// Whether an Fw.d field of a value below 1 writes the 0 before its point,
-// with `room` columns left in front of the point. The 0 is the first thing
-// a narrow field gives up, but only for a digit after the point: a field
-// needs one digit at least.
-constexpr bool writes_zero_before_point(int decimals, std::ptrdiff_t room, bool negative) {
-    return decimals == 0 || room > static_cast<std::ptrdiff_t>(negative);
-}
-
 // An Fw.d field from the text of the rounded value, [-]digits.decimals,
 // which lies in writable memory.
 void write_fixed_text(char* first, char* last, int decimals, std::span<char> out) {
@@ -154,43 +92,6 @@ void write_fixed_text(char* first, char* last, int decimals, std::span<char> out
         ++first;
     }
     write_right_justified({first, last}, out);
-}
-
-constexpr std::uint64_t power_of_ten(int exponent) {
-    std::uint64_t power = 1;
-    for (int i = 0; i < exponent; ++i) {
-        power *= 10;
-    }
-    return power;
-}
-
-static_assert(power_of_ten(MAX_EXACT_DECIMALS) <= std::numeric_limits<std::uint32_t>::max());
-
-// The integer `scaled` with its last `Decimals` digits after the point. A
-// template, so that every division is by a constant and the loops unroll;
-// always inline, so that a release build, which optimises across files,
-// can fold each field's width into it too.
-template <int Decimals>
-[[gnu::always_inline]] inline void write_scaled(bool negative, std::uint64_t scaled, std::span<char> out) {
-    static_assert(Decimals <= MAX_EXACT_DECIMALS);
-    if (out.size() < static_cast<std::size_t>(Decimals) + 1) {
-        write_overflow_mark(out);  // not even the point and the decimals fit
-        return;
-    }
-    constexpr std::uint64_t ONE = power_of_ten(Decimals);
-    const std::uint64_t integer_part = scaled / ONE;
-    // Below 10^9: digits in 32 bits are cheaper.
-    const auto fraction = static_cast<std::uint32_t>(scaled % ONE);
-    char* const first = out.data();
-    char* next = put_exactly_digits_before(first + out.size(), fraction, Decimals);
-    *--next = '.';
-    if (integer_part != 0 || writes_zero_before_point(Decimals, next - first, negative)) {
-        next = put_digits_before(next, integer_part, first);
-    }
-    if (negative) {
-        next = put_minus_before(next, first);
-    }
-    finish_field(out, next);
 }
 
 bool is_exponent_letter(char c) {
@@ -373,79 +274,6 @@ Parsed<double> real_by_library(std::string_view field, RealField f, int exponent
     return {.value = value};
 }
 
-// Where every column is below 128: the digits among them.
-constexpr std::uint64_t digit_bytes(std::uint64_t columns) {
-    // With every high bit set first, no byte borrows from the next.
-    const std::uint64_t from_zero = ((columns | HIGH_BITS) - EVERY_BYTE * '0') & HIGH_BITS;
-    const std::uint64_t to_nine = ((EVERY_BYTE * '9' | HIGH_BITS) - columns) & HIGH_BITS;
-    return from_zero & to_nine;
-}
-
-// The eight decimal digits 0 to 9, one per byte, the first the most
-// significant, as one number: pairs first (10 a + b in every other byte,
-// never more than 99), then the four pairs weighted by 10^6, 10^4, 10^2
-// and 1 in the upper half of two products.
-constexpr std::uint64_t value_of_eight_digits(std::uint64_t digits) {
-    const std::uint64_t pairs = digits * 10 + (digits >> 8);
-    constexpr std::uint64_t FIRST_AND_FIFTH = 0x000000FF000000FFU;
-    const std::uint64_t high = (pairs & FIRST_AND_FIFTH) * (100 + (std::uint64_t{1000000} << 32));
-    const std::uint64_t low = ((pairs >> 16) & FIRST_AND_FIFTH) * (1 + (std::uint64_t{10000} << 32));
-    return (high + low) >> 32;
-}
-
-constexpr auto POWERS_OF_TEN = [] {
-    std::array<std::uint64_t, sizeof(std::uint64_t)> powers{};
-    for (std::size_t i = 0; i < powers.size(); ++i) {
-        powers[i] = power_of_ten(static_cast<int>(i));
-    }
-    return powers;
-}();
-
-// The field of eight columns that nearly every measurement file has:
-// blanks, an optional minus sign, and digits with at most one point among
-// them, nothing else. Empty for every other field, which the scan below
-// takes instead, errors included.
-std::optional<double> eight_plain_columns(std::string_view field, int decimals) {
-    std::uint64_t columns = 0;
-    std::memcpy(&columns, field.data(), sizeof columns);
-    if ((columns & HIGH_BITS) != 0) {
-        return std::nullopt;
-    }
-    const std::uint64_t not_blank = ~bytes_equal_to(columns, ' ') & HIGH_BITS;
-    if (not_blank == 0) {
-        return std::nullopt;
-    }
-    // From the first column that is not blank on, none is; that one may be a
-    // minus sign, and each after it a digit or the one point.
-    const std::uint64_t first_bit = not_blank & (~not_blank + 1);
-    const bool negative = field[static_cast<std::size_t>(std::countr_zero(first_bit) / 8)] == '-';
-    const std::uint64_t minus = negative ? first_bit : 0;
-    const std::uint64_t point = bytes_equal_to(columns, '.');
-    const std::uint64_t digits = digit_bytes(columns);
-    if (not_blank != (HIGH_BITS & ~(first_bit - 1)) || (digits | point) != (not_blank & ~minus) ||
-        digits == 0 || (point & (point - 1)) != 0) {
-        return std::nullopt;
-    }
-    // Every column that is no digit counts as a 0 in front of or inside the digits.
-    const std::uint64_t digit_columns = (digits >> 7) * 0xFF;
-    const std::uint64_t value =
-        value_of_eight_digits((columns & digit_columns) - (EVERY_BYTE * '0' & digit_columns));
-    std::uint64_t significand = value;
-    int exponent = -decimals;
-    if (point != 0) {
-        // The point's 0 put every digit before it one place too high.
-        const int after_point = 7 - std::countr_zero(point) / 8;
-        const std::uint64_t scale = POWERS_OF_TEN[static_cast<std::size_t>(after_point)];
-        significand = value / (10 * scale) * scale + value % scale;
-        exponent = -after_point;
-    }
-    const auto exact = exact_decimal_to_real(significand, exponent);
-    if (!exact) {
-        return std::nullopt;
-    }
-    return negative ? -*exact : *exact;
-}
-
 enum class Conversion { OwnWhereExact, LibraryOnly };
 
 // One function for both ways, so that the scan is compiled into it.
@@ -475,26 +303,24 @@ enum class Conversion { OwnWhereExact, LibraryOnly };
 
 }  // namespace
 
-void render_integer(std::int64_t value, std::span<char> out) {
-    // The magnitude as unsigned, where the most negative value has one too.
-    const std::uint64_t magnitude =
-        value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+bool field_writing::put_long_whole_number(std::uint64_t magnitude, bool negative, std::span<char> out) {
     char* const first = out.data();
     char* next = put_digits_before(first + out.size(), magnitude, first);
-    if (value < 0) {
-        next = put_minus_before(next, first);
+    if (next == nullptr || (negative && next == first)) {
+        return false;
     }
-    finish_field(out, next);
+    if (negative) {
+        *--next = '-';
+    }
+    std::fill(first, next, ' ');
+    return true;
 }
+
+void render_integer(std::int64_t value, std::span<char> out) { field_writing::write_integer(value, out); }
 
 template <int Decimals>
 void render_fixed(double value, std::span<char> out) {
-    if (const auto scaled = scaled_to_integer(value, Decimals)) {
-        // A value that rounds to zero is written without a minus sign.
-        write_scaled<Decimals>(std::signbit(value) && *scaled != 0, *scaled, out);
-    } else {
-        render_fixed_by_library(value, Decimals, out);
-    }
+    field_writing::write_fixed<Decimals>(value, out);
 }
 
 template void render_fixed<0>(double value, std::span<char> out);
@@ -592,7 +418,7 @@ Parsed<std::int64_t> parse_integer(std::string_view field, std::int64_t min, std
 
 Parsed<double> parse_fixed(std::string_view field, int decimals) {
     if (field.size() == sizeof(std::uint64_t)) {
-        if (const auto plain = eight_plain_columns(field, decimals)) {
+        if (const auto plain = parse_plain_fixed<sizeof(std::uint64_t)>(field.data(), decimals)) {
             return {.value = *plain};
         }
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/fields.h"
@@ -241,6 +243,81 @@ TEST(OutputFields, FixedAsTheLibraryWritesIt) {
         std::string field(expected.size(), '?');
         render_fixed_with(value, decimals, field);
         EXPECT_EQ(field, expected);
+    }
+}
+
+// The widths every layout fixes when the program compiles: the same
+// characters as the field of a width known only when it runs, on values at
+// the edges of one word of digits, of the 0 before the point and of the
+// asterisks.
+template <int Decimals, std::size_t Width>
+void expect_fixed_width_as_any_width(double value) {
+    std::array<char, Width> known{};
+    render_fixed<Decimals>(value, std::span<char, Width>(known));
+    std::string any(Width, '?');
+    render_fixed_with(value, Decimals, any);
+    std::string library(Width, '?');
+    render_fixed_by_library(value, Decimals, library);
+    EXPECT_EQ(std::string(known.begin(), known.end()), any) << value << " in F" << Width << '.' << Decimals;
+    EXPECT_EQ(any, library) << value << " in F" << Width << '.' << Decimals;
+}
+
+template <std::size_t Width>
+void expect_fixed_width_as_any_width(std::int64_t value) {
+    std::array<char, Width> known{};
+    render_integer(value, std::span<char, Width>(known));
+    EXPECT_EQ(std::string(known.begin(), known.end()), integer_field(value, Width))
+        << value << " in I" << Width;
+}
+
+TEST(OutputFields, WidthKnownWhenCompiled) {
+    const double reals[] = {0.0,        -0.0,     0.5,         -0.5,      0.99995,   -0.99995,   9.99995,
+                            9.9999,     10.0,     -9.99995,    0.00005,   -0.00004,  0.03125,    123.4567,
+                            999.99995,  -999.999, 47.376888,   -8.541694, 99.999999, 99.9999995, 1234.5,
+                            99999999.0, 1e8,      -1e8,        1e15,      1e300,     5e-324,     INFINITY,
+                            NAN,        -12.0,    -99999999.4, 0.9999995};
+    for (const double value : reals) {
+        expect_fixed_width_as_any_width<0, 1>(value);
+        expect_fixed_width_as_any_width<0, 5>(value);
+        expect_fixed_width_as_any_width<0, 12>(value);
+        expect_fixed_width_as_any_width<4, 4>(value);
+        expect_fixed_width_as_any_width<4, 5>(value);
+        expect_fixed_width_as_any_width<4, 6>(value);
+        expect_fixed_width_as_any_width<4, 8>(value);
+        expect_fixed_width_as_any_width<4, 20>(value);
+        expect_fixed_width_as_any_width<6, 10>(value);
+        expect_fixed_width_as_any_width<6, 11>(value);
+        expect_fixed_width_as_any_width<7, 9>(value);
+        expect_fixed_width_as_any_width<8, 12>(value);
+        expect_fixed_width_as_any_width<9, 12>(value);
+    }
+    const std::int64_t integers[] = {0,
+                                     7,
+                                     -7,
+                                     9,
+                                     10,
+                                     -1,
+                                     99,
+                                     -99,
+                                     999,
+                                     1000,
+                                     -1000,
+                                     9999,
+                                     10000,
+                                     99999999,
+                                     100000000,
+                                     -99999999,
+                                     -100000000,
+                                     std::numeric_limits<std::int64_t>::max(),
+                                     std::numeric_limits<std::int64_t>::min()};
+    for (const std::int64_t value : integers) {
+        expect_fixed_width_as_any_width<1>(value);
+        expect_fixed_width_as_any_width<2>(value);
+        expect_fixed_width_as_any_width<3>(value);
+        expect_fixed_width_as_any_width<4>(value);
+        expect_fixed_width_as_any_width<8>(value);
+        expect_fixed_width_as_any_width<9>(value);
+        expect_fixed_width_as_any_width<20>(value);
     }
 }
 
@@ -533,6 +610,63 @@ TEST(InputFields, EveryEightColumnFieldOfBlanksSignsPointsAndDigits) {
         if (own) {
             ASSERT_EQ(std::bit_cast<std::uint64_t>(*own), std::bit_cast<std::uint64_t>(*library))
                 << '|' << field << "| with " << decimals << " decimals";
+        }
+    }
+}
+
+// The plain fields taken in one step, of eight columns and of four: every
+// one that answers reads as the general scan reads it, and every one of
+// blanks, a minus sign and digits (a point too for a real) answers.
+TEST(InputFields, PlainFieldsAsTheScanReadsThem) {
+    constexpr std::string_view ALPHABET = " -.09+";
+    std::string field(8, ' ');
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        count *= ALPHABET.size();
+    }
+    const auto is_plain = [](std::string_view columns, bool point_allowed) {
+        const std::size_t first = columns.find_first_not_of(' ');
+        if (first == std::string_view::npos) {
+            return false;
+        }
+        std::string_view number = columns.substr(first);
+        if (number[0] == '-') {
+            number.remove_prefix(1);
+        }
+        const auto points = std::count(number.begin(), number.end(), '.');
+        return number.find_first_not_of("0123456789.") == std::string_view::npos &&
+               number.find_first_of("0123456789") != std::string_view::npos &&
+               points <= (point_allowed ? 1 : 0);
+    };
+    for (std::size_t n = 0; n < count; ++n) {
+        std::size_t rest = n;
+        for (char& c : field) {
+            c = ALPHABET[rest % ALPHABET.size()];
+            rest /= ALPHABET.size();
+        }
+        const int decimals = static_cast<int>(n % 3) * 2;
+        const std::string_view last_four = std::string_view(field).substr(4);
+        const auto real = parse_plain_fixed<8>(field.data(), decimals);
+        const auto short_real = parse_plain_fixed<4>(last_four.data(), decimals);
+        const auto integer = parse_plain_integer<8>(field.data());
+        const auto short_integer = parse_plain_integer<4>(last_four.data());
+        ASSERT_EQ(real.has_value(), is_plain(field, true)) << '|' << field << '|';
+        ASSERT_EQ(short_real.has_value(), is_plain(last_four, true)) << '|' << last_four << '|';
+        ASSERT_EQ(integer.has_value(), is_plain(field, false)) << '|' << field << '|';
+        ASSERT_EQ(short_integer.has_value(), is_plain(last_four, false)) << '|' << last_four << '|';
+        constexpr auto ANY = std::numeric_limits<std::int64_t>::max();
+        for (const auto& [columns, plain_real, plain_integer] :
+             {std::tuple{std::string_view(field), real, integer},
+              std::tuple{last_four, short_real, short_integer}}) {
+            if (plain_real) {
+                const auto library = value_of(parse_fixed_by_library(columns, decimals));
+                ASSERT_TRUE(library) << '|' << columns << '|';
+                ASSERT_EQ(bits(*plain_real), bits(*library)) << '|' << columns << "| with " << decimals;
+            }
+            if (plain_integer) {
+                ASSERT_EQ(plain_integer, value_of(parse_integer(columns, -ANY, ANY)))
+                    << '|' << columns << '|';
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -92,6 +93,33 @@ Conversion convert(std::string_view text, int decimals, std::int32_t& item);
 Conversion convert(std::string_view text, int decimals, std::int64_t& item);
 Conversion convert(std::string_view text, int decimals, double& item);
 
+// The numeric field at the cursor where it has all its columns and they
+// are a plain number (see parse_plain_fixed): the item, and the cursor
+// past the field. False for any other, which numeric_field and convert
+// take, commas and errors included.
+template <Element Field, class Item>
+bool take_plain_number(Cursor& cursor, Item& item) {
+    if constexpr (Field.width <= sizeof(std::uint64_t)) {
+        // A column never passes the columns of its layout: the sum cannot wrap.
+        if (cursor.column + Field.width > cursor.record.size()) {
+            return false;
+        }
+        const char* const columns = cursor.record.data() + cursor.column;
+        std::optional<Item> value;
+        if constexpr (Field.kind == ElementKind::Real) {
+            value = parse_plain_fixed<Field.width>(columns, Field.decimals);
+        } else {
+            value = parse_plain_integer<Field.width>(columns);
+        }
+        if (value) {
+            item = *value;
+            cursor.column += Field.width;
+            return true;
+        }
+    }
+    return false;
+}
+
 // False where taking stops: at a field that failed, if on_failure says so.
 template <LayoutText T, std::size_t I, class Items, class NextRecord, class OnFailure>
 bool take_element(Cursor& cursor, const Items& items, NextRecord& next_record, OnFailure& on_failure) {
@@ -105,7 +133,7 @@ bool take_element(Cursor& cursor, const Items& items, NextRecord& next_record, O
         take_text(record.substr(std::min(cursor.column, record.size()), element.width), element.width,
                   std::get<element.item>(items));
         cursor.column += element.width;
-    } else {
+    } else if (!take_plain_number<element>(cursor, std::get<element.item>(items))) {
         const NumericField field = numeric_field(cursor, element.width);
         const Conversion conversion = convert(field.text, element.decimals, std::get<element.item>(items));
         cursor.column = field.next_column;

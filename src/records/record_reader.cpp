@@ -9,7 +9,6 @@
 namespace velkoran {
 
 namespace {
-constexpr char END_OF_FILE_MARK = '\x1a';  // Ctrl-Z alone on a line
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 }  // namespace
 
@@ -99,7 +98,7 @@ RecordReader::Result RecordReader::next(Platform& system, Platform::Handle handl
     // the input stays.
     const std::size_t true_length = ended_by_line_feed && last == '\r' ? length - 1 : length;
     record_size_ = std::min(record_size_, true_length);
-    if (true_length == 1 && record_data_[0] == END_OF_FILE_MARK) {
+    if (is_end_of_file_mark(record())) {
         return {.status = Status::EndOfFile};
     }
     ++records_read_;

@@ -1,8 +1,10 @@
 // Splits the bytes of a unit into records, reading ahead in large blocks.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "records/layout.h"
@@ -29,6 +31,26 @@ public:
     // after it.
     void skip_byte_order_mark() { mark_pending_ = true; }
     Result next(Platform& system, Platform::Handle handle);
+    // next() for a line that lies whole in the bytes read ahead, and is no
+    // end-of-file mark; false, and nothing taken, for any other.
+    bool next_in_read_ahead() {
+        const char* const start = ahead_.data() + begin_;
+        const std::size_t available = end_ - begin_;
+        const auto* line_feed = static_cast<const char*>(std::memchr(start, '\n', available));
+        if (line_feed == nullptr) {
+            return false;
+        }
+        const auto count = static_cast<std::size_t>(line_feed - start);
+        const std::size_t length = count > 0 && start[count - 1] == '\r' ? count - 1 : count;
+        if (is_end_of_file_mark({start, length})) {
+            return false;
+        }
+        record_data_ = start;
+        record_size_ = std::min(length, record_.size());
+        begin_ += count + 1;
+        ++records_read_;
+        return true;
+    }
 
     // The records handed out since the reset: the number of the line that
     // record() holds, however far the reader has read ahead.
@@ -45,6 +67,8 @@ public:
 private:
     void keep(const char* bytes, std::size_t count);
     Result pass_byte_order_mark(Platform& system, Platform::Handle handle);
+    // Ctrl-Z alone on a line ends a file.
+    static bool is_end_of_file_mark(std::string_view line) { return line.size() == 1 && line[0] == '\x1a'; }
 
     // The counts come first: every record written asks for unread(), and so
     // they share the cache lines of the unit's other fields.

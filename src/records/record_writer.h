@@ -24,23 +24,23 @@ namespace record_writing {
 // A record's columns and its line end.
 using RecordBuffer = std::array<char, RECORD_CAPACITY + LINE_END.size()>;
 
-inline void put_field(std::int32_t value, const Element& field, char* at) {
-    render_integer(value, {at, field.width});
+// Each field's columns as a span of its width: the conversion is expanded
+// with every column known.
+template <Element Field>
+std::span<char, Field.width> columns_of(char* at) {
+    return std::span<char, Field.width>(at, Field.width);
 }
-inline void put_field(std::int64_t value, const Element& field, char* at) {
-    render_integer(value, {at, field.width});
+template <Element Field, class Integer>
+void put_field(Integer value, char* at) {
+    render_integer(value, columns_of<Field>(at));
 }
 template <Element Field>
-void put_real(double value, char* at) {
-    if constexpr (Field.decimals <= MAX_EXACT_DECIMALS) {
-        render_fixed<Field.decimals>(value, {at, Field.width});
-    } else {
-        render_fixed_by_library(value, Field.decimals, {at, Field.width});
-    }
+void put_field(double value, char* at) {
+    render_fixed<Field.decimals>(value, columns_of<Field>(at));
 }
-template <std::size_t L>
-void put_field(const Text<L>& value, const Element& field, char* at) {
-    render_text(view_of(value), {at, field.width});
+template <Element Field, std::size_t L>
+void put_field(const Text<L>& value, char* at) {
+    render_text(view_of(value), columns_of<Field>(at));
 }
 
 // The line end after `columns` columns, and the record handed on.
@@ -63,10 +63,8 @@ void put_element(RecordBuffer& buffer, const Items& items, Emit& emit) {
         std::memset(at, ' ', element.width);
     } else if constexpr (element.kind == ElementKind::RecordBreak) {
         end_record(buffer, element.column, true, emit);
-    } else if constexpr (element.kind == ElementKind::Real) {
-        put_real<element>(std::get<element.item>(items), at);
     } else {
-        put_field(std::get<element.item>(items), element, at);
+        put_field<element>(std::get<element.item>(items), at);
     }
 }
 

@@ -141,7 +141,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
 
 void skip_byte_order_mark(UnitNumber unit_number) { unit_slot(unit_number).reader.skip_byte_order_mark(); }
 
-std::string_view read_record(UnitNumber unit_number) {
+std::string_view read_record_ahead(UnitNumber unit_number) {
     TextUnit& unit = connected_unit(unit_number);
     const RecordReader::Result result = unit.reader.next(platform(), unit.handle);
     if (result.status == RecordReader::Status::EndOfFile) {
@@ -172,8 +172,24 @@ void fail_conversion(UnitNumber unit_number, const FieldFailure& failure) {
         {field_location(last_line(unit_number), field.first, field.width, last_record(unit_number))});
 }
 
-void write_record(UnitNumber unit_number, std::string_view record) {
-    TextUnit& unit = connected_unit(unit_number);
+void write_record_rest(const TextUnit& unit, std::string_view record, const Platform::Transfer& transfer) {
+    if (transfer.error != 0) {
+        fail_with_error(FailureNumber::ErrorDuringWrite, unit, transfer.error);
+    }
+    // A stream that took part of the record, or none, for now.
+    if (const auto code = platform().wait_until_ready(unit.handle, Platform::Direction::Writing); code != 0) {
+        fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
+    }
+    if (const auto code = write_when_ready(platform(), unit.handle, record.substr(transfer.bytes));
+        code != 0) {
+        fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
+    }
+}
+
+void write_record_first(TextUnit& unit, std::string_view record) {
+    if (!unit.connected && unit.number < 0) {
+        connect_console(unit);
+    }
     if (unit.read_only) {
         fail(FailureNumber::WriteToReadonlyFile, unit);
     }
@@ -196,6 +212,7 @@ void write_record(UnitNumber unit_number, std::string_view record) {
             fail_with_error(FailureNumber::ErrorDuringWrite, unit, code);
         }
     }
+    unit.writes_straight = true;
 }
 
 void close_units_and_end(std::uint32_t status) {

@@ -8,6 +8,7 @@
 #include "records/input_items.h"
 #include "records/record_writer.h"
 #include "records/unit_number.h"
+#include "records/unit_table.h"
 
 namespace velkoran {
 
@@ -36,11 +37,35 @@ void write_list_directed(std::string_view text);
 // Hands one finished record, line end included, to the unit's file in one
 // write; a failure ends the run. The first record claims a file for this
 // run: one that another run has claimed ends the run before any byte of it
-// changes.
-void write_record(UnitNumber unit_number, std::string_view record);
+// changes. Inline for the records that need nothing but their write call,
+// nearly all; the others take write_record_first, and a stream that is not
+// ready for all of a record write_record_rest.
+void write_record_first(TextUnit& unit, std::string_view record);
+void write_record_rest(const TextUnit& unit, std::string_view record, const Platform::Transfer& transfer);
+inline void write_record(UnitNumber unit_number, std::string_view record) {
+    TextUnit& unit = unit_slot(unit_number);
+    if (!unit.writes_straight) [[unlikely]] {
+        write_record_first(unit, record);
+        return;
+    }
+    if (const Platform::Transfer transfer = platform().write_all(unit.handle, record);
+        transfer.error != 0 || transfer.not_ready) [[unlikely]] {
+        write_record_rest(unit, record, transfer);
+    }
+}
 // The unit's next record; the end of the file or a failure ends the run.
-// On a file unit, the end's report names the line the read needed.
-std::string_view read_record(UnitNumber unit_number);
+// On a file unit, the end's report names the line the read needed. Inline
+// for a line that lies whole in the bytes read ahead, nearly every one;
+// read_record_ahead takes the others, reading more first.
+std::string_view read_record_ahead(UnitNumber unit_number);
+inline std::string_view read_record(UnitNumber unit_number) {
+    TextUnit& unit = unit_slot(unit_number);
+    unit.writes_straight = false;
+    if (unit.reader.next_in_read_ahead()) [[likely]] {
+        return unit.reader.record();
+    }
+    return read_record_ahead(unit_number);
+}
 // The unit's last record read, valid until its next read, and its line
 // number, from 1.
 std::string_view last_record(UnitNumber unit_number);

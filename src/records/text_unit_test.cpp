@@ -83,6 +83,19 @@ TEST_F(TextUnitTest, ExistingFileKeepsItsContentsUntilItsFirstRecordAndEndsWithT
     EXPECT_EQ(read_file("table.csv"), "new row\r\n");
 }
 
+// A unit written to and then connected to another file starts over: the
+// new file too keeps its contents until its first record and ends there.
+TEST_F(TextUnitTest, UnitConnectedAgainCutsItsNewFileAtItsFirstRecord) {
+    write_file("second.csv", "old contents, longer than the record\n");
+    open_unit(3, "first.csv");
+    write_formatted<R"(("one"))">(3);
+    open_unit(3, "second.csv");
+    EXPECT_EQ(read_file("second.csv"), "old contents, longer than the record\n");
+    write_formatted<R"(("two"))">(3);
+    EXPECT_EQ(read_file("first.csv"), "one\r\n");
+    EXPECT_EQ(read_file("second.csv"), "two\r\n");
+}
+
 TEST_F(TextUnitTest, MissingFileIsCreatedEmptyByTheOpen) {
     open_unit(1, "  measurements.txt  ");
     EXPECT_TRUE(std::filesystem::exists("measurements.txt"));

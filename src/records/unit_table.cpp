@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "records/transfer.h"
+
 namespace velkoran {
 namespace {
 
@@ -20,17 +22,15 @@ UnitSlots numbered_slots() {
     return slots;
 }
 
-Platform* connected_platform = nullptr;
-
 // Asks for RETURN on standard error and waits for it, without asking for
 // memory: the report may be of memory that could not be had.
 void hold_the_window() {
     constexpr std::string_view PROMPT = "velkoran: press RETURN to close this window\n";
-    Platform& system = *connected_platform;
-    (void)system.write_all(system.standard_error(), PROMPT);
+    Platform& system = platform();
+    (void)write_when_ready(system, system.standard_error(), PROMPT);
     char typed = '\0';
     while (typed != '\n') {
-        const Platform::Transfer transfer = system.read_some(system.standard_input(), {&typed, 1});
+        const Platform::Transfer transfer = read_when_ready(system, system.standard_input(), {&typed, 1});
         if (transfer.error != 0 || transfer.bytes == 0) {
             return;
         }
@@ -38,6 +38,8 @@ void hold_the_window() {
 }
 
 }  // namespace
+
+Platform* connected_platform = nullptr;
 
 // Made before the program starts, so no record asks whether it exists yet.
 UnitSlots unit_slots = numbered_slots();
@@ -62,13 +64,9 @@ const TextUnit* unit_holding(const Platform::FileIdentity& identity) {
 
 void connect_platform(Platform& system) { connected_platform = &system; }
 
-Platform& platform() {
-    assert(connected_platform != nullptr && "run_program connects the platform first");
-    return *connected_platform;
-}
-
 Platform::ErrorCode close_unit(TextUnit& unit) {
     unit.connected = false;
+    unit.writes_straight = false;
     return unit.number > 0 ? platform().close_file(unit.handle) : 0;
 }
 

@@ -23,6 +23,11 @@ struct TextUnit {
     bool created = false;  // by this run's open, missing before
     bool claim_pending = false;
     bool cut_pending = false;
+    // Nothing stands between a record and its write call: the unit is
+    // connected and may be written, its file is cut already, and no byte is
+    // read ahead. Set by the first write that finds it so, cleared by every
+    // read, open and close; every record after it is one call.
+    bool writes_straight = false;
     Platform::FileIdentity identity;
     RecordReader reader;
 };
@@ -60,9 +65,13 @@ Platform::ErrorCode close_unit(TextUnit& unit);
 void close_all_units();
 
 // The system that every unit reaches, named by the program's main; from
-// then on, units reach it through platform().
+// then on, units reach it through platform(). Inline, as every record asks.
 void connect_platform(Platform& system);
-Platform& platform();
+extern Platform* connected_platform;
+inline Platform& platform() {
+    assert(connected_platform != nullptr && "run_program connects the platform first");
+    return *connected_platform;
+}
 
 // Closes every unit and ends the process with the status, which nothing
 // said at a close changes: the end of a run that is already failing.
