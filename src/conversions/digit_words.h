@@ -85,7 +85,8 @@ struct PlainNumber {
     std::uint64_t point = 0;   // the high bit of the point's column, if any
 };
 
-inline std::optional<PlainNumber> plain_number(std::uint64_t columns, bool point_allowed) {
+[[gnu::always_inline]] inline std::optional<PlainNumber> plain_number(std::uint64_t columns,
+                                                                      bool point_allowed) {
     if ((columns & HIGH_BITS) != 0) {
         return std::nullopt;
     }
@@ -108,7 +109,7 @@ inline std::optional<PlainNumber> plain_number(std::uint64_t columns, bool point
 
 // Eight columns of an Iw field that are a plain number: blanks, a minus
 // sign or none, digits. Empty for any other, which the general scan takes, errors included.
-inline std::optional<std::int64_t> plain_integer(std::uint64_t columns) {
+[[gnu::always_inline]] inline std::optional<std::int64_t> plain_integer(std::uint64_t columns) {
     const auto number = plain_number(columns, false);
     if (!number) {
         return std::nullopt;
@@ -121,7 +122,7 @@ inline std::optional<std::int64_t> plain_integer(std::uint64_t columns) {
 // sign or none, digits with at most one point among them. Empty for any other,
 // which the general scan takes, errors included. Exact: at most eight
 // digits are below 2^53, and a power of ten up to 10^8 is a real exactly.
-inline std::optional<double> plain_fixed(std::uint64_t columns, int decimals) {
+[[gnu::always_inline]] inline std::optional<double> plain_fixed(std::uint64_t columns, int decimals) {
     const auto number = plain_number(columns, true);
     if (!number || decimals > MAX_EXACT_POWER_OF_TEN) {
         return std::nullopt;
@@ -216,6 +217,28 @@ constexpr int word_digits(std::size_t count) { return count <= 1 ? 1 : count <= 
 // A word's bytes below the `count`th, 0 to 7.
 constexpr std::uint64_t low_bytes(int count) { return (std::uint64_t{1} << (8 * count)) - 1; }
 
+// The low `count` bytes of `word`, below 8, to `to`, the lowest first, as
+// a copy of the word's memory would put them: a store of each power of two
+// in `count`. A copy of part of the word itself would keep the word in
+// memory, and the hardened build guards every frame that holds one.
+inline void put_low_bytes(std::uint64_t word, char* to, std::size_t count) {
+    if ((count & 4U) != 0) {
+        const auto four = static_cast<std::uint32_t>(word);
+        std::memcpy(to, &four, sizeof four);
+        to += sizeof four;
+        word >>= 32U;
+    }
+    if ((count & 2U) != 0) {
+        const auto two = static_cast<std::uint16_t>(word);
+        std::memcpy(to, &two, sizeof two);
+        to += sizeof two;
+        word >>= 16U;
+    }
+    if ((count & 1U) != 0) {
+        *to = static_cast<char>(word);
+    }
+}
+
 // The last `count` bytes of `word` to `to`, right-aligned: blanks first
 // where count passes the word.
 template <class Word>
@@ -227,8 +250,7 @@ void put_last_bytes(Word word, char* to, std::size_t count) {
         }
         std::memcpy(to + blanks, &word, sizeof word);
     } else if (count > 0) {
-        word = static_cast<Word>(word >> (8 * (sizeof word - count)));
-        std::memcpy(to, &word, count);
+        put_low_bytes(word >> (8 * (sizeof word - count)), to, count);
     }
 }
 

@@ -80,11 +80,11 @@ void take_text(std::string_view field, std::size_t width, std::span<char> item);
 // take, errors included; a plain integer of eight columns is in range of
 // every item.
 template <std::size_t Width>
-std::optional<std::int64_t> parse_plain_integer(const char* columns) {
+[[gnu::always_inline]] inline std::optional<std::int64_t> parse_plain_integer(const char* columns) {
     return digit_words::plain_integer(digit_words::eight_columns_ending_with<Width>(columns));
 }
 template <std::size_t Width>
-std::optional<double> parse_plain_fixed(const char* columns, int decimals) {
+[[gnu::always_inline]] inline std::optional<double> parse_plain_fixed(const char* columns, int decimals) {
     return digit_words::plain_fixed(digit_words::eight_columns_ending_with<Width>(columns), decimals);
 }
 
@@ -177,7 +177,7 @@ template <int Decimals, std::size_t Extent>
         // The integer part as a word's last bytes, after blanks.
         put_last_bytes(shown << (8 * Decimals) | EIGHT_BLANKS >> (8 * INTEGER_DIGITS), out.data(), room);
         const std::uint64_t decimals = shown >> (8 * INTEGER_DIGITS);
-        std::memcpy(out.data() + room + 1, &decimals, Decimals);
+        digit_words::put_low_bytes(decimals, out.data() + room + 1, Decimals);
     }
     out[room] = '.';
     if (negative) {

@@ -97,8 +97,11 @@ Conversion convert(std::string_view text, int decimals, double& item);
 // are a plain number (see parse_plain_fixed): the item, and the cursor
 // past the field. False for any other, which numeric_field and convert
 // take, commas and errors included.
+// Always inline, as the conversions it calls: the check of a file takes
+// the same fields as a run, and with two callers the compiler would keep one
+// copy out of line, at a cost on every field of a run.
 template <Element Field, class Item>
-bool take_plain_number(Cursor& cursor, Item& item) {
+[[gnu::always_inline]] inline bool take_plain_number(Cursor& cursor, Item& item) {
     if constexpr (Field.width <= sizeof(std::uint64_t)) {
         // A column never passes the columns of its layout: the sum cannot wrap.
         if (cursor.column + Field.width > cursor.record.size()) {

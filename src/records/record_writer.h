@@ -24,6 +24,12 @@ namespace record_writing {
 // A record's columns and its line end.
 using RecordBuffer = std::array<char, RECORD_CAPACITY + LINE_END.size()>;
 
+// The one buffer that records are built in. A record is built whole and
+// handed on before the next is begun, so one serves them all; and kept out
+// of every frame, as the hardened build guards each frame that holds an
+// array, at a cost on every record.
+inline RecordBuffer record_buffer;
+
 // Each field's columns as a span of its width: the conversion is expanded
 // with every column known.
 template <Element Field>
@@ -78,7 +84,7 @@ void build_records(Emit&& emit, const Items&... items) {
     static_assert(LAYOUT_FITS<T, Direction::Output, Items...>);
     using namespace record_writing;
     constexpr Layout layout = LAYOUT<T>;
-    RecordBuffer buffer;  // every column is written before it is handed on
+    RecordBuffer& buffer = record_buffer;  // every column is written before it is handed on
     const std::tuple<const Items&...> list(items...);
     [&]<std::size_t... I>(std::index_sequence<I...>) { (put_element<T, I>(buffer, list, emit), ...); }
     (std::make_index_sequence<layout.count>());
