@@ -72,8 +72,9 @@ void warn_of_columns(const CheckedFile& file, const CheckedRead& read, std::span
         }
     }
     // A tab is one column to velkoran, and many to an editor.
-    for (std::size_t column = 0; column < record.size(); ++column) {
-        if (record[column] == '\t' && !inside_failed_field(column)) {
+    for (std::size_t column = record.find('\t'); column != std::string_view::npos;
+         column = record.find('\t', column + 1)) {
+        if (!inside_failed_field(column)) {
             findings.warning(
                 file.name(), read.line, column + 1,
                 "a tab: velkoran counts it as one column, so the fields after it are not where they "

@@ -54,12 +54,13 @@ struct ElementPlace {
 void warn_of_columns(const CheckedFile& file, const CheckedRead& read, std::span<const ElementPlace> places,
                      std::span<const std::string_view> field_names, Findings& findings);
 
+// The places of the elements of layout T's last record, where
+// element_columns found them.
 template <LayoutText T>
 std::array<ElementPlace, LAYOUT<T>.count - item_taking::last_record_start(LAYOUT<T>)> places_of(
-    std::string_view record) {
+    const std::array<FieldColumns, LAYOUT<T>.count>& columns) {
     constexpr Layout layout = LAYOUT<T>;
     constexpr std::size_t first = item_taking::last_record_start(layout);
-    const auto columns = element_columns<T>(record);
     std::array<ElementPlace, layout.count - first> places{};
     for (std::size_t i = first; i < layout.count; ++i) {
         const Element& element = layout.elements[i];
@@ -109,11 +110,13 @@ CheckedRead checked_read(CheckedFile& file, std::span<const std::string_view> fi
     return read;
 }
 
-// The warnings of the record of a complete read of layout T.
+// The warnings of the record of a complete read of layout T, whose
+// elements stand where element_columns found them.
 template <LayoutText T>
 void warn_of_columns(const CheckedFile& file, const CheckedRead& read,
+                     const std::array<FieldColumns, LAYOUT<T>.count>& columns,
                      std::span<const std::string_view> field_names, Findings& findings) {
-    const auto places = places_of<T>(read.record);
+    const auto places = places_of<T>(columns);
     warn_of_columns(file, read, places, field_names, findings);
 }
 

@@ -52,39 +52,33 @@ bool holds_words(std::string_view line) {
            }) >= WORD;
 }
 
-// Whether a line reads as a read of layout T would take it, were it the
-// read's last line: every field holds a number, and the first field digits.
-template <LayoutText T, class... Items>
-bool reads_as(std::string_view line, Items&... items) {
+// Whether a read of layout T took a record: every field held a number, and
+// the first field digits.
+template <LayoutText T>
+bool took_a_record(std::string_view record, bool fields_hold_numbers) {
+    constexpr std::size_t first_field = item_taking::last_record_start(LAYOUT<T>);
+    return fields_hold_numbers && holds_digit(record, element_columns<T>(record)[first_field]);
+}
+
+// Whether a line reads as a header record: as the header read takes it,
+// were it the read's last line. Most other lines fail at a first field.
+bool reads_as_header(std::string_view line) {
+    MeasurementHeader h{};
+    std::int32_t altitude = 0;
     std::size_t asked = 0;
     bool numbers = true;
-    take_items<T>([&] { return ++asked <= LAYOUT<T>.record_breaks ? std::string_view() : line; },
-                  [&](const FieldFailure&) {
-                      numbers = false;
-                      return false;
-                  },
-                  items...);
-    const std::size_t first_field = item_taking::last_record_start(LAYOUT<T>);
-    return numbers && holds_digit(line, element_columns<T>(line)[first_field]);
+    take_items<HEADER_READ>(
+        [&] { return ++asked <= LAYOUT<HEADER_READ>.record_breaks ? std::string_view() : line; },
+        [&](const FieldFailure&) {
+            numbers = false;
+            return false;
+        },
+        h.sample_number, h.date_time, h.clock_time, h.position_a, h.longitude, altitude);
+    return took_a_record<HEADER_READ>(line, numbers);
 }
 
 // What a line looks like, to tell where blocks really begin.
 enum class Looks : std::uint8_t { Other, HeaderRecord, WavelengthRecord };
-
-Looks looks_of(std::string_view line) {
-    MeasurementHeader h{};
-    std::int32_t altitude = 0;
-    if (reads_as<HEADER_READ>(line, h.sample_number, h.date_time, h.clock_time, h.position_a, h.longitude,
-                              altitude)) {
-        return Looks::HeaderRecord;
-    }
-    double wavelength = 0;
-    WavelengthRecord r{};
-    if (reads_as<WAVELENGTH_READ>(line, wavelength, r.c_value, r.m_value, r.e_value, r.in_value)) {
-        return Looks::WavelengthRecord;
-    }
-    return Looks::Other;
-}
 
 std::string shortest(double value) {
     std::array<char, 32> text{};
@@ -142,16 +136,21 @@ private:
         return read;
     }
 
-    // Every line of the blocks is looked at, to tell where blocks begin
-    // after all.
+    // Every line of the blocks is looked at for a header record, to tell
+    // where blocks begin after all; the wavelength records, by their reads.
     void note_looks(std::size_t line, std::string_view record) {
-        if (line > looks_.size()) {
-            return;
+        looks_[line - 1] = reads_as_header(record) ? Looks::HeaderRecord : Looks::Other;
+    }
+
+    void note_wavelength_record(const CheckedRead& read, const FieldColumns& first_field) {
+        if (looks_[read.line - 1] != Looks::HeaderRecord && read.fields_hold_numbers() &&
+            holds_digit(read.record, first_field)) {
+            looks_[read.line - 1] = Looks::WavelengthRecord;
         }
-        looks_[line - 1] = looks_of(record);
-        contents_[line - 1] = record.find_first_not_of(" \t") == std::string_view::npos ? Content::Blank
-                              : holds_words(record)                                     ? Content::Words
-                                                                                        : Content::Numbers;
+        contents_[read.line - 1] = read.record.find_first_not_of(" \t") == std::string_view::npos
+                                       ? Content::Blank
+                                   : holds_words(read.record) ? Content::Words
+                                                              : Content::Numbers;
     }
 
     bool read_block(std::size_t k) {
@@ -162,7 +161,8 @@ private:
         if (!header) {
             return false;
         }
-        warn_of_columns<HEADER_READ>(file_, *header, HEADER_FIELDS, findings_);
+        warn_of_columns<HEADER_READ>(file_, *header, element_columns<HEADER_READ>(header->record),
+                                     HEADER_FIELDS, findings_);
         Text<80> column_header{};
         if (!read<COLUMN_HEADER_READ>(k, COLUMN_HEADER_FIELDS, column_header)) {
             return false;
@@ -175,9 +175,11 @@ private:
             if (!record) {
                 return false;
             }
-            warn_of_columns<WAVELENGTH_READ>(file_, *record, RECORD_FIELDS, findings_);
+            const auto columns = element_columns<WAVELENGTH_READ>(record->record);
+            note_wavelength_record(*record, columns[item_taking::last_record_start(LAYOUT<WAVELENGTH_READ>)]);
+            warn_of_columns<WAVELENGTH_READ>(file_, *record, columns, RECORD_FIELDS, findings_);
             if (record->fields_hold_numbers()) {
-                warn_of_overflows(*record, values);
+                warn_of_overflows(*record, columns, values);
             }
             wavelengths_read_[k - 1] &= record->fields_hold_numbers();
         }
@@ -185,9 +187,10 @@ private:
     }
 
     // A value too wide for its cell shows as asterisks in the tables.
-    void warn_of_overflows(const CheckedRead& read, const WavelengthRecord& values) {
+    void warn_of_overflows(const CheckedRead& read,
+                           const std::array<FieldColumns, LAYOUT<WAVELENGTH_READ>.count>& columns,
+                           const WavelengthRecord& values) {
         const CellsOverflowing overflows = overflowing_cells(values);
-        const auto columns = element_columns<WAVELENGTH_READ>(read.record);
         const auto warn = [&](bool overflows_cell, std::size_t item, std::string_view table) {
             if (!overflows_cell) {
                 return;
@@ -319,7 +322,7 @@ private:
                 break;
             }
             const bool header_line = (extra - 1) % block_lines() + 1 == HEADER_LINE;
-            if (header_line && looks_of(*line) == Looks::HeaderRecord) {
+            if (header_line && reads_as_header(*line)) {
                 ++blocks;
             }
         }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "conversions/characters.h"
@@ -170,19 +171,25 @@ template <LayoutText T>
 std::array<FieldColumns, LAYOUT<T>.count> element_columns(std::string_view record) {
     using namespace item_taking;
     constexpr Layout layout = LAYOUT<T>;
+    constexpr std::size_t first = last_record_start(layout);
     std::array<FieldColumns, layout.count> columns{};
     Cursor cursor{record, 0};
-    for (std::size_t i = last_record_start(layout); i < layout.count; ++i) {
-        const Element& element = layout.elements[i];
-        if (element.kind == ElementKind::Integer || element.kind == ElementKind::Real) {
+    // One step per element, unrolled as taking the items is.
+    const auto place = [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
+        constexpr Element element = layout.elements[I];
+        if constexpr (element.kind == ElementKind::Integer || element.kind == ElementKind::Real) {
             const NumericField field = numeric_field(cursor, element.width);
-            columns[i] = field.columns;
+            columns[I] = field.columns;
             cursor.column = field.next_column;
         } else {
-            columns[i] = {.first = cursor.column, .width = element.width};
+            columns[I] = {.first = cursor.column, .width = element.width};
             cursor.column += element.width;
         }
+    };
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (place(std::integral_constant<std::size_t, first + I>{}), ...);
     }
+    (std::make_index_sequence<layout.count - first>());
     return columns;
 }
 
