@@ -39,6 +39,26 @@ U shifted_right_to_nearest(U p, int shift) {
     return quotient + static_cast<U>(up);
 }
 
+// The way of scaled_to_integer that most fields take: a normal value with
+// a fraction to round, and up to four decimals, the most fields have.
+// m < 2^53 and 5^decimals < 2^10 make p < 2^63, so the 64-bit product is p
+// itself, and p plus half of 2^shift stays below 2^64: rounding is one
+// addition before the shift. False, for scaled_to_integer, for any other.
+[[gnu::always_inline]] inline bool scaled_commonly(double value, int decimals, std::uint64_t& scaled) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased_exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    const int shift = 1075 - decimals - biased_exponent;
+    if (decimals < 0 || decimals > 4 || biased_exponent == 0 || shift <= 0 || shift >= 64) {
+        return false;
+    }
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t p =
+        (fraction | std::uint64_t{1} << 52) * POWERS_OF_FIVE[static_cast<std::size_t>(decimals)];
+    const std::uint64_t odd = (p >> shift) & 1;  // a tie goes up from an odd quotient only
+    scaled = (p + (std::uint64_t{1} << (shift - 1)) - 1 + odd) >> shift;
+    return true;
+}
+
 // |value| * 10^decimals rounded to the nearest integer, a tie to the even
 // one: the digits of an Fw.d field without its point. Empty where value is
 // not finite, decimals is outside 0..9, the result needs more than 64 bits,
@@ -63,15 +83,8 @@ inline std::optional<std::uint64_t> scaled_to_integer(double value, int decimals
     const auto biased_exponent = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     const std::uint64_t five_power = POWERS_OF_FIVE[static_cast<std::size_t>(decimals)];
-    // Most fields: a normal value with a fraction to round, and up to four
-    // decimals, the most fields have. m < 2^53 and 5^decimals < 2^10 make
-    // p < 2^63, so the 64-bit product is p itself, and p plus half of
-    // 2^shift stays below 2^64: rounding is one addition before the shift.
-    if (const int shift = 1075 - decimals - biased_exponent;
-        five_power < (std::uint64_t{1} << 10) && biased_exponent != 0 && shift > 0 && shift < 64) {
-        const std::uint64_t p = (fraction | std::uint64_t{1} << 52) * five_power;
-        const std::uint64_t odd = (p >> shift) & 1;  // a tie goes up from an odd quotient only
-        return (p + (std::uint64_t{1} << (shift - 1)) - 1 + odd) >> shift;
+    if (std::uint64_t scaled = 0; scaled_commonly(value, decimals, scaled)) {
+        return scaled;
     }
     if (biased_exponent == 0x7ff) {
         return std::nullopt;  // infinity or NaN

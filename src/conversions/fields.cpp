@@ -334,7 +334,9 @@ template void render_fixed<7>(double value, std::span<char> out);
 template void render_fixed<8>(double value, std::span<char> out);
 template void render_fixed<9>(double value, std::span<char> out);
 
-void render_fixed_by_library(double value, int decimals, std::span<char> out) {
+// Never inlined: the fields that call it nearly never do, and its buffer
+// would give each of them a frame to guard.
+[[gnu::noinline]] void render_fixed_by_library(double value, int decimals, std::span<char> out) {
     expects(decimals >= 0 && static_cast<std::size_t>(decimals) <= MAX_FIELD_WIDTH);
     if (!std::isfinite(value)) {
         write_overflow_mark(out);

@@ -196,28 +196,33 @@ template <int Decimals, std::size_t Extent>
     if constexpr (Extent != std::dynamic_extent && Extent < COLUMNS_OF_DECIMALS) {
         write_overflow_mark(out);
     } else {
-        const auto scaled = scaled_to_integer(value, Decimals);
-        if (!scaled) {
-            render_fixed_by_library(value, Decimals, out);
-            return;
+        // The common way first, where no optional needs to be looked into.
+        std::uint64_t scaled = 0;
+        if (!scaled_commonly(value, Decimals, scaled)) {
+            const auto in_general = scaled_to_integer(value, Decimals);
+            if (!in_general) {
+                render_fixed_by_library(value, Decimals, out);
+                return;
+            }
+            scaled = *in_general;
         }
         if (out.size() < COLUMNS_OF_DECIMALS) {
             write_overflow_mark(out);
             return;
         }
         // A value that rounds to zero is written without a minus sign.
-        const bool negative = std::signbit(value) && *scaled != 0;
+        const bool negative = std::signbit(value) && scaled != 0;
         if constexpr (Decimals < 8) {
-            if (*scaled < digit_words::POWERS_OF_TEN[8]) {
-                if (!put_scaled_in_one_word<Decimals>(static_cast<std::uint32_t>(*scaled), negative, out)) {
+            if (scaled < digit_words::POWERS_OF_TEN[8]) {
+                if (!put_scaled_in_one_word<Decimals>(static_cast<std::uint32_t>(scaled), negative, out)) {
                     write_overflow_mark(out);
                 }
                 return;
             }
         }
         constexpr std::uint64_t ONE = digit_words::POWERS_OF_TEN[Decimals];
-        const std::uint64_t integer_part = *scaled / ONE;
-        const std::uint64_t decimals = *scaled % ONE;
+        const std::uint64_t integer_part = scaled / ONE;
+        const std::uint64_t decimals = scaled % ONE;
         constexpr std::size_t ROOM_EXTENT =
             Extent == std::dynamic_extent ? std::dynamic_extent : Extent - COLUMNS_OF_DECIMALS;
         const std::span<char, ROOM_EXTENT> room(out.data(), out.size() - COLUMNS_OF_DECIMALS);
@@ -238,8 +243,12 @@ requires(Width != std::dynamic_extent) void render_integer(std::int64_t value, s
     field_writing::write_integer(value, out);
 }
 
+// Flattened: everything it calls is inlined into each field's own copy,
+// however many other callers those functions have, which would otherwise
+// decide for them; the library's way alone stays a call.
 template <int Decimals, std::size_t Width>
-requires(Width != std::dynamic_extent) void render_fixed(double value, std::span<char, Width> out) {
+requires(Width != std::dynamic_extent)
+    [[gnu::flatten]] void render_fixed(double value, std::span<char, Width> out) {
     if constexpr (Decimals <= MAX_EXACT_DECIMALS) {
         field_writing::write_fixed<Decimals>(value, out);
     } else {
