@@ -119,12 +119,16 @@ InMemoryPlatform::File& InMemoryPlatform::found_missing(const std::string& name)
     return file;
 }
 
+Platform::OpenedFile InMemoryPlatform::planned_refusal() const {
+    OpenedFile refusal;
+    refusal.error = fault_.open_error;
+    refusal.code = fault_.code;
+    return refusal;
+}
+
 Platform::OpenedFile InMemoryPlatform::open_file(const std::string& name) {
     if (refused(Fault::Open, opens_)) {
-        Platform::OpenedFile refusal;
-        refusal.error = fault_.open_error;
-        refusal.code = fault_.code;
-        return refusal;
+        return planned_refusal();
     }
     const std::string file_name = designated(name);
     const auto entry = files_.find(file_name);
@@ -136,10 +140,7 @@ Platform::OpenedFile InMemoryPlatform::open_file(const std::string& name) {
 
 Platform::OpenedFile InMemoryPlatform::open_for_reading(const std::string& name) {
     if (refused(Fault::Open, opens_)) {
-        Platform::OpenedFile refusal;
-        refusal.error = fault_.open_error;
-        refusal.code = fault_.code;
-        return refusal;
+        return planned_refusal();
     }
     const std::string file_name = designated(name);
     const auto entry = files_.find(file_name);

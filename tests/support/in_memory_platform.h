@@ -149,6 +149,8 @@ private:
     Descriptor& descriptor(Handle handle);
     std::string designated(const std::string& name);
     OpenedFile opened(File& file, bool read_only, bool created);
+    // The open that the fault plan refuses, as it says.
+    [[nodiscard]] OpenedFile planned_refusal() const;
     File& found_missing(const std::string& name);
     static Platform::FileIdentity identity_of(const File& file);
 
