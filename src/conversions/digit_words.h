@@ -250,7 +250,7 @@ void put_last_bytes(Word word, char* to, std::size_t count) {
         }
         std::memcpy(to + blanks, &word, sizeof word);
     } else if (count > 0) {
-        put_low_bytes(word >> (8 * (sizeof word - count)), to, count);
+        put_low_bytes(std::uint64_t{word} >> (8 * (sizeof word - count)), to, count);
     }
 }
 
