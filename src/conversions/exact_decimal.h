@@ -39,8 +39,8 @@ U shifted_right_to_nearest(U p, int shift) {
     return quotient + static_cast<U>(up);
 }
 
-// The way of scaled_to_integer that most fields take: a normal value with
-// a fraction to round, and up to four decimals, the most fields have.
+// scaled_to_integer the way most fields can take first: a normal value
+// with a fraction to round, and up to four decimals, the most fields have.
 // m < 2^53 and 5^decimals < 2^10 make p < 2^63, so the 64-bit product is p
 // itself, and p plus half of 2^shift stays below 2^64: rounding is one
 // addition before the shift. False, for scaled_to_integer, for any other.
@@ -83,9 +83,6 @@ inline std::optional<std::uint64_t> scaled_to_integer(double value, int decimals
     const auto biased_exponent = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     const std::uint64_t five_power = POWERS_OF_FIVE[static_cast<std::size_t>(decimals)];
-    if (std::uint64_t scaled = 0; scaled_commonly(value, decimals, scaled)) {
-        return scaled;
-    }
     if (biased_exponent == 0x7ff) {
         return std::nullopt;  // infinity or NaN
     }
