@@ -2,7 +2,9 @@
 # that sees its own headers and those of the layers below it, and nothing
 # else. What a layer may use is stated once, in its BELOW list:
 #
-#   conversions <- records <- store <- input, tables <- check <- run
+#   conversions <- layout \
+#                          units <- store <- input, tables <- check <- run
+#                 os ----/
 #
 # Headers: each layer's include folder is a view of src/ that holds links to
 # the folders it may see, so an include of a layer above does not compile.
@@ -90,11 +92,10 @@ else()
 endif()
 
 velkoran_layer(conversions SOURCES fields.cpp)
-velkoran_layer(records
-  SOURCES failure.cpp input_items.cpp record_reader.cpp text_unit.cpp transfer.cpp unit_table.cpp
-          ${velkoran_native_platform}
-  BELOW conversions)
-velkoran_layer(store SOURCES measurement_set.cpp BELOW records)
+velkoran_layer(layout SOURCES input_items.cpp BELOW conversions)
+velkoran_layer(os SOURCES transfer.cpp ${velkoran_native_platform})
+velkoran_layer(units SOURCES failure.cpp record_reader.cpp text_unit.cpp unit_table.cpp BELOW layout os)
+velkoran_layer(store SOURCES measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES tables.cpp title_row.cpp wavelength_rows.cpp BELOW store)
 velkoran_layer(check SOURCES checked_file.cpp checked_read.cpp findings.cpp measurement_check.cpp BELOW input tables)

@@ -19,13 +19,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "records/failure.h"
-#include "records/input_items.h"
-#include "records/layout.h"
-#include "records/platform_posix.h"
-#include "records/record_reader.h"
-#include "records/record_writer.h"
+#include "layout/input_items.h"
+#include "layout/layout.h"
+#include "layout/record_writer.h"
+#include "os/platform_posix.h"
 #include "support/fields.h"
+#include "units/failure.h"
+#include "units/record_reader.h"
 
 namespace velkoran {
 namespace {

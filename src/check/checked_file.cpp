@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "records/record_reader.h"
-#include "records/text_unit.h"
-#include "records/unit_table.h"
+#include "units/record_reader.h"
+#include "units/text_unit.h"
+#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "check/findings.h"
-#include "records/platform.h"
+#include "os/platform.h"
 
 namespace velkoran {
 

@@ -12,8 +12,8 @@
 
 #include "check/checked_file.h"
 #include "check/findings.h"
-#include "records/failure.h"
-#include "records/input_items.h"
+#include "layout/input_items.h"
+#include "units/failure.h"
 
 namespace velkoran {
 

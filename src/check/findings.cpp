@@ -1,7 +1,7 @@
 #include "check/findings.h"
 
-#include "records/failure.h"
-#include "records/text_unit.h"
+#include "units/failure.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 

@@ -1,7 +1,7 @@
 #include "input/echo.h"
 
-#include "records/text_unit.h"
 #include "store/units.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "input/measurement_file.h"
-#include "records/failure.h"
-#include "records/input_items.h"
-#include "records/record_writer.h"
-#include "records/unit_table.h"
+#include "layout/input_items.h"
+#include "layout/record_writer.h"
 #include "run/configuration.h"
 #include "run/file_set.h"
 #include "run/run_program.h"
 #include "support/in_memory_platform.h"
 #include "support/whole_run.h"
+#include "units/failure.h"
+#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {

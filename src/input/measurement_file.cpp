@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "input/echo.h"
-#include "records/text_unit.h"
 #include "store/units.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 namespace {

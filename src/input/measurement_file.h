@@ -2,7 +2,7 @@
 // counting lines and columns alone.
 #pragma once
 
-#include "records/layout.h"
+#include "layout/layout.h"
 #include "store/measurement_set.h"
 
 namespace velkoran {

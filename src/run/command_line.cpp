@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "records/failure.h"
-#include "records/text_unit.h"
 #include "run/run_program.h"
+#include "units/failure.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 namespace {

@@ -1,10 +1,10 @@
 #include "run/configuration.h"
 
-#include "records/failure.h"
-#include "records/text_unit.h"
 #include "run/run_program.h"
 #include "store/units.h"
 #include "tables/tables.h"
+#include "units/failure.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "records/layout.h"
+#include "layout/layout.h"
 #include "store/measurement_set.h"
 
 namespace velkoran {

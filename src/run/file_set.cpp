@@ -1,7 +1,7 @@
 #include "run/file_set.h"
 
-#include "records/text_unit.h"
 #include "store/units.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 

@@ -1,10 +1,10 @@
 // The program on the operating system it is built for: here, and only
 // here, it picks its side of the platform seam.
 #if defined(_WIN32)
-#include "records/platform_windows.h"
+#include "os/platform_windows.h"
 using NativePlatform = velkoran::WindowsPlatform;
 #else
-#include "records/platform_posix.h"
+#include "os/platform_posix.h"
 using NativePlatform = velkoran::PosixPlatform;
 #endif
 

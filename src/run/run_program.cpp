@@ -4,15 +4,15 @@
 #include <new>
 
 #include "input/measurement_file.h"
-#include "records/failure.h"
-#include "records/text_unit.h"
-#include "records/unit_table.h"
 #include "run/check.h"
 #include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/file_set.h"
 #include "store/measurement_set.h"
 #include "tables/tables.h"
+#include "units/failure.h"
+#include "units/text_unit.h"
+#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {

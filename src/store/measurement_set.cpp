@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "records/failure.h"
+#include "units/failure.h"
 
 namespace velkoran {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "records/text.h"
+#include "layout/text.h"
 
 namespace velkoran {
 

@@ -1,7 +1,7 @@
 // The unit numbers of a run's files.
 #pragma once
 
-#include "records/unit_number.h"
+#include "units/unit_number.h"
 
 namespace velkoran {
 

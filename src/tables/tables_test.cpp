@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "records/text_unit.h"
 #include "store/units.h"
 #include "support/scratch_directory.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 namespace {

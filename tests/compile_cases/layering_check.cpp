@@ -1,7 +1,7 @@
 // A file planted in a layer of its own, compiled with one LAYERING_CASE_
 // defined, for the cases of cases.cmake: as a file of the records layer, it
 // sees and may call records and the conversions below, nothing above.
-#include "records/text_unit.h"
+#include "units/text_unit.h"
 
 #if defined(LAYERING_CASE_upward_include)
 #include "store/measurement_set.h"

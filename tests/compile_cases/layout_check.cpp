@@ -1,8 +1,8 @@
 // Compiled with one LAYOUT_CASE_ defined: only the accepted case may build.
 #include <cstdint>
 
-#include "records/input_items.h"
-#include "records/record_writer.h"
+#include "layout/input_items.h"
+#include "layout/record_writer.h"
 
 namespace velkoran {
 

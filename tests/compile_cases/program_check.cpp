@@ -1,6 +1,6 @@
 // A program's main, compiled with one PROGRAM_CASE_ defined: a program must
 // name the side of the platform seam it runs on.
-#include "records/platform_posix.h"
+#include "os/platform_posix.h"
 #include "run/run_program.h"
 
 int main() {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/platform.h"
+#include "os/platform.h"
 
 namespace velkoran::test_support {
 

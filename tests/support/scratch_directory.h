@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "records/platform_posix.h"
-#include "records/unit_table.h"
+#include "os/platform_posix.h"
+#include "units/unit_table.h"
 
 namespace velkoran::test_support {
 

@@ -1,7 +1,7 @@
 // The whole program, as main runs it, on a platform of the test's.
 #pragma once
 
-#include "records/platform.h"
+#include "os/platform.h"
 #include "run/run_program.h"
 
 namespace velkoran::test_support {

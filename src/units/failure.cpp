@@ -1,4 +1,4 @@
-#include "records/failure.h"
+#include "units/failure.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "records/transfer.h"
-#include "records/unit_table.h"
+#include "os/transfer.h"
+#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {

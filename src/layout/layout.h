@@ -17,7 +17,7 @@
 
 #include "conversions/characters.h"
 #include "conversions/fields.h"
-#include "records/text.h"
+#include "layout/text.h"
 
 namespace velkoran {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "records/text_unit.h"
-#include "records/unit_table.h"
 #include "run/run_program.h"
 #include "support/in_memory_platform.h"
 #include "support/measurement_files.h"
 #include "support/whole_run.h"
+#include "units/text_unit.h"
+#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/unit_table.h"
+#include "units/unit_table.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "records/transfer.h"
+#include "os/transfer.h"
 
 namespace velkoran {
 namespace {

@@ -1,7 +1,7 @@
 // Without NOMINMAX, windows.h would define min and max as macros.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
-#include "records/platform_windows.h"
+#include "os/platform_windows.h"
 
 #include <windows.h>
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "records/platform.h"
-#include "records/record_reader.h"
-#include "records/unit_number.h"
+#include "os/platform.h"
+#include "units/record_reader.h"
+#include "units/unit_number.h"
 
 namespace velkoran {
 

@@ -1,11 +1,11 @@
-#include "records/text_unit.h"
+#include "units/text_unit.h"
 
 #include <algorithm>
 #include <string>
 
-#include "records/failure.h"
-#include "records/transfer.h"
-#include "records/unit_table.h"
+#include "os/transfer.h"
+#include "units/failure.h"
+#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/input_items.h"
+#include "layout/input_items.h"
 
 #include <limits>
 

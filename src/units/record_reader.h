@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "records/layout.h"
-#include "records/platform.h"
+#include "layout/layout.h"
+#include "os/platform.h"
 
 namespace velkoran {
 

@@ -1,4 +1,4 @@
-#include "records/record_writer.h"
+#include "layout/record_writer.h"
 
 #include <gtest/gtest.h>
 

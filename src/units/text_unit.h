@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/input_items.h"
-#include "records/record_writer.h"
-#include "records/unit_number.h"
-#include "records/unit_table.h"
+#include "layout/input_items.h"
+#include "layout/record_writer.h"
+#include "units/unit_number.h"
+#include "units/unit_table.h"
 
 namespace velkoran {
 

@@ -1,10 +1,10 @@
-#include "records/record_reader.h"
+#include "units/record_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "records/transfer.h"
+#include "os/transfer.h"
 
 namespace velkoran {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/unit_number.h"
+#include "units/unit_number.h"
 
 namespace velkoran {
 

@@ -1,4 +1,4 @@
-#include "records/platform_posix.h"
+#include "os/platform_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>

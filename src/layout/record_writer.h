@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "conversions/fields.h"
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace velkoran {
 

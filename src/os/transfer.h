@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "records/platform.h"
+#include "os/platform.h"
 
 namespace velkoran {
 

@@ -1,4 +1,4 @@
-#include "records/failure.h"
+#include "units/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "records/platform_posix.h"
-#include "records/unit_table.h"
+#include "os/platform_posix.h"
 #include "support/in_memory_platform.h"
+#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {

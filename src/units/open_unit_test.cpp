@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "records/text_unit.h"
 #include "support/private_mounts.h"
 #include "support/scratch_directory.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/transfer.h"
+#include "os/transfer.h"
 
 namespace velkoran {
 

@@ -1,4 +1,4 @@
-#include "records/text_unit.h"
+#include "units/text_unit.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "records/platform.h"
+#include "os/platform.h"
 #include "support/scratch_directory.h"
 
 namespace velkoran {

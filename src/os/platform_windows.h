@@ -1,7 +1,7 @@
 // The platform of 64-bit Windows.
 #pragma once
 
-#include "records/platform.h"
+#include "os/platform.h"
 
 namespace velkoran {
 

@@ -1,7 +1,7 @@
 // The platform of POSIX systems (Linux and its kin).
 #pragma once
 
-#include "records/platform.h"
+#include "os/platform.h"
 
 namespace velkoran {
 

@@ -19,7 +19,7 @@
 
 #include "conversions/characters.h"
 #include "conversions/fields.h"
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace velkoran {
 
