@@ -97,7 +97,7 @@ velkoran_layer(os SOURCES transfer.cpp ${velkoran_native_platform})
 velkoran_layer(units SOURCES failure.cpp record_reader.cpp text_unit.cpp unit_table.cpp BELOW layout os)
 velkoran_layer(store SOURCES measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
-velkoran_layer(tables SOURCES tables.cpp title_row.cpp wavelength_rows.cpp BELOW store)
+velkoran_layer(tables SOURCES header_rows.cpp tables.cpp wavelength_rows.cpp BELOW store)
 velkoran_layer(check SOURCES checked_file.cpp checked_read.cpp findings.cpp measurement_check.cpp BELOW input tables)
 velkoran_layer(run SOURCES check.cpp command_line.cpp configuration.cpp file_set.cpp run_program.cpp BELOW check)
 # The version that --version shows is project()'s.
