@@ -82,6 +82,13 @@ struct NoItems {
     static void commit() {}
 };
 
+template <class MemberPointer>
+struct MemberOf;
+template <class Class, class Member>
+struct MemberOf<Member Class::*> {
+    using type = Member;
+};
+
 }  // namespace declaration
 
 // A field of a record and the member of the record that holds it.
@@ -90,6 +97,9 @@ struct Field {
     static constexpr std::string_view name = Name.view();
     static constexpr auto member = Member;
     static constexpr std::optional<Accepted> accepted{};
+    // The item a layout takes it into, and the one it writes it from.
+    using read_item = typename declaration::MemberOf<decltype(Member)>::type;
+    using written_item = read_item;
 
     template <class Object>
     static auto slot(Object& object) {
@@ -106,6 +116,7 @@ struct Field {
 // type.
 template <FixedText Name, auto Member, class Read = std::int32_t>
 struct WholeNumberField : Field<Name, Member> {
+    using read_item = Read;
     template <class Object>
     static auto slot(Object& object) {
         using Member_ = std::remove_cvref_t<decltype(object.*Member)>;
@@ -124,10 +135,12 @@ struct CountField : Field<Name, Member> {
 // A field of the record's lines that no member of the object holds: the
 // caller passes its item, ahead of the members' (the wavelength of a
 // record, kept once for every block).
-template <FixedText Name>
+template <FixedText Name, class Item>
 struct LeadingField {
     static constexpr std::string_view name = Name.view();
     static constexpr std::optional<Accepted> accepted{};
+    using read_item = Item;
+    using written_item = Item;
 
     template <class Object>
     static declaration::NoItems slot(Object& /*object*/) {
@@ -141,8 +154,8 @@ struct LeadingField {
 
 template <class F>
 inline constexpr bool IS_LEADING = false;
-template <FixedText Name>
-inline constexpr bool IS_LEADING<LeadingField<Name>> = true;
+template <FixedText Name, class Item>
+inline constexpr bool IS_LEADING<LeadingField<Name, Item>> = true;
 
 // The fields of a record of `Object`, in the order of the items of its
 // layouts. Leading fields come first.
@@ -154,6 +167,9 @@ struct RecordFields {
     static constexpr std::array<std::optional<Accepted>, count> accepted{Fields::accepted...};
     template <std::size_t I>
     using field = std::tuple_element_t<I, std::tuple<Fields...>>;
+    // The items a layout of the record takes, and those it writes.
+    using read_items = std::tuple<typename Fields::read_item...>;
+    using written_items = std::tuple<typename Fields::written_item...>;
     static_assert(
         [] {
             constexpr std::array<bool, count> is_leading{IS_LEADING<Fields>...};

@@ -67,9 +67,9 @@ using ColumnHeaderFields =
     RecordFields<MeasurementSet, Field<"the column-header line", &MeasurementSet::column_header_line>>;
 // The wavelength is the block's, kept once for the run: the caller passes it.
 using WavelengthFields = RecordFields<
-    WavelengthRecord, LeadingField<"the wavelength">, Field<"the c value", &WavelengthRecord::c_value>,
-    Field<"the m value", &WavelengthRecord::m_value>, Field<"the e value", &WavelengthRecord::e_value>,
-    Field<"the in value", &WavelengthRecord::in_value>>;
+    WavelengthRecord, LeadingField<"the wavelength", double>,
+    Field<"the c value", &WavelengthRecord::c_value>, Field<"the m value", &WavelengthRecord::m_value>,
+    Field<"the e value", &WavelengthRecord::e_value>, Field<"the in value", &WavelengthRecord::in_value>>;
 
 // ---- The console echo and the protocol line of each block
 
