@@ -70,18 +70,49 @@ function(velkoran_layer name)
   list(TRANSFORM below_linked APPEND _linked)
   set_property(GLOBAL PROPERTY velkoran_layer_visible_${name} ${visible})
 
+  list(TRANSFORM layer_SOURCES PREPEND ${layer_FOLDER}/)
   set(view ${CMAKE_BINARY_DIR}/layer_views/${name})
   velkoran_layer_view(${view} ${visible})
-  list(TRANSFORM layer_SOURCES PREPEND ${layer_FOLDER}/)
 
   add_library(velkoran_${name} STATIC ${layer_SOURCES})
   target_include_directories(velkoran_${name} PUBLIC ${view})
   target_link_libraries(velkoran_${name} PUBLIC ${below_libraries} PRIVATE velkoran_warnings)
+
+  # An include that climbs out of the folder by a relative path would be
+  # found beside the includer, past the view: the layer does not build.
+  file(GLOB layer_files CONFIGURE_DEPENDS ${layer_FOLDER}/*.h ${layer_FOLDER}/*_test.cpp)
+  list(APPEND layer_files ${layer_SOURCES})
+  set(stamp ${CMAKE_BINARY_DIR}/include_checks/${name}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} "-DFILES=${layer_files}" -DSTAMP=${stamp}
+            -P ${VELKORAN_SOURCE_DIR}/cmake/relative_includes.cmake
+    DEPENDS ${layer_files} ${VELKORAN_SOURCE_DIR}/cmake/relative_includes.cmake
+    VERBATIM)
+  add_custom_target(velkoran_${name}_includes DEPENDS ${stamp})
+  add_dependencies(velkoran_${name} velkoran_${name}_includes)
   if(VELKORAN_LAYER_CHECK)
     add_library(velkoran_${name}_linked SHARED ${layer_SOURCES})
     target_include_directories(velkoran_${name}_linked PRIVATE ${view})
     target_link_libraries(velkoran_${name}_linked PRIVATE ${below_linked} velkoran_warnings)
     target_link_options(velkoran_${name}_linked PRIVATE LINKER:-z,defs)
+    add_dependencies(velkoran_${name}_linked velkoran_${name}_includes)
+
+    # Every header compiles on its own, with only its layer's view: one
+    # small translation unit each, that includes it and nothing else.
+    file(GLOB headers CONFIGURE_DEPENDS ${layer_FOLDER}/*.h)
+    set(alone)
+    foreach(header IN LISTS headers)
+      get_filename_component(header_name ${header} NAME)
+      get_filename_component(header_stem ${header} NAME_WE)
+      set(unit ${CMAKE_BINARY_DIR}/headers_alone/${name}/${header_stem}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${name}/${header_name}\"\n")
+      list(APPEND alone ${unit})
+    endforeach()
+    if(alone)
+      add_library(velkoran_${name}_headers_alone OBJECT ${alone})
+      target_include_directories(velkoran_${name}_headers_alone PRIVATE ${view})
+      target_link_libraries(velkoran_${name}_headers_alone PRIVATE velkoran_warnings)
+    endif()
   endif()
 endfunction()
 
@@ -94,7 +125,7 @@ endif()
 velkoran_layer(conversions SOURCES fields.cpp)
 velkoran_layer(layout SOURCES input_items.cpp BELOW conversions)
 velkoran_layer(os SOURCES transfer.cpp ${velkoran_native_platform})
-velkoran_layer(units SOURCES failure.cpp record_reader.cpp text_unit.cpp unit_table.cpp BELOW layout os)
+velkoran_layer(units SOURCES failure.cpp record_reader.cpp run_end.cpp text_unit.cpp units.cpp BELOW layout os)
 velkoran_layer(store SOURCES measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES header_rows.cpp tables.cpp wavelength_rows.cpp BELOW store)

@@ -71,7 +71,7 @@ Checked check(const std::map<std::string, std::string>& files) {
     Checked checked;
     checked.outcome = run_in_memory(setup, [](Platform& system) {
         const std::string_view arguments[] = {"--check"};
-        run_program(system, arguments);
+        system.exit_process(run_program(system, arguments));
     });
     // Nothing created, nothing changed.
     EXPECT_EQ(checked.outcome.files, files);

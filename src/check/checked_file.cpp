@@ -4,19 +4,11 @@
 
 #include "units/record_reader.h"
 #include "units/text_unit.h"
-#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {
 
-// One file is read at a time: the reader and its read-ahead are the check's
-// whole memory for records, whatever the files hold.
-RecordReader& shared_reader() {
-    static RecordReader reader;
-    return reader;
-}
-
-std::string refusal(const Platform::OpenedFile& opened) {
+std::string refusal(Platform& system, const Platform::OpenedFile& opened) {
     switch (opened.error) {
     case Platform::OpenError::NotFound:
         return "file not found: it, or a folder of its name, does not exist";
@@ -25,11 +17,13 @@ std::string refusal(const Platform::OpenedFile& opened) {
     case Platform::OpenError::BadName:
         return "not a valid file name";
     default:
-        return "the file cannot be opened: " + platform().describe(opened.code);
+        return "the file cannot be opened: " + system.describe(opened.code);
     }
 }
 
 }  // namespace
+
+CheckedFile::CheckedFile(Platform& system) : system_(system), reader_(std::make_unique<RecordReader>()) {}
 
 bool CheckedFile::open(std::string_view shown, std::string_view given, Findings& findings) {
     shown_ = shown;
@@ -40,31 +34,31 @@ bool CheckedFile::open(std::string_view shown, std::string_view given, Findings&
                        name.empty() ? "no file name: the name is blank" : "a file name holds no NUL");
         return false;
     }
-    const Platform::OpenedFile opened = platform().open_for_reading(name);
+    const Platform::OpenedFile opened = system_.open_for_reading(name);
     if (opened.error != Platform::OpenError::None) {
-        findings.error(shown_, 1, 1, refusal(opened));
+        findings.error(shown_, 1, 1, refusal(system_, opened));
         return false;
     }
     handle_ = opened.handle;
     opened_ = true;
-    shared_reader().reset(READ_AHEAD_BYTES);
+    reader_->reset(READ_AHEAD_BYTES);
     return true;
 }
 
-void CheckedFile::skip_byte_order_mark() { shared_reader().skip_byte_order_mark(); }
+void CheckedFile::skip_byte_order_mark() { reader_->skip_byte_order_mark(); }
 
 CheckedFile::~CheckedFile() {
     if (opened_) {
-        platform().close_file(handle_);
+        system_.close_file(handle_);
     }
 }
 
 std::optional<std::string_view> CheckedFile::next() {
-    RecordReader& reader = shared_reader();
-    const RecordReader::Result result = reader.next(platform(), handle_);
+    RecordReader& reader = *reader_;
+    const RecordReader::Result result = reader.next(system_, handle_);
     if (result.status == RecordReader::Status::Error) {
         findings_->error(shown_, reader.records_read() + 1, 1,
-                         "the file cannot be read: " + platform().describe(result.error));
+                         "the file cannot be read: " + system_.describe(result.error));
         failed_ = true;
         return std::nullopt;
     }
@@ -77,6 +71,6 @@ std::optional<std::string_view> CheckedFile::next() {
     return reader.record();
 }
 
-std::size_t CheckedFile::line() const { return shared_reader().records_read(); }
+std::size_t CheckedFile::line() const { return reader_->records_read(); }
 
 }  // namespace velkoran

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "check/findings.h"
 #include "os/platform.h"
+#include "units/record_reader.h"
 
 namespace velkoran {
 
@@ -22,7 +24,7 @@ public:
     // found, where it cannot be opened.
     bool open(std::string_view shown, std::string_view given, Findings& findings);
     ~CheckedFile();
-    CheckedFile() = default;
+    explicit CheckedFile(Platform& system);
     CheckedFile(const CheckedFile&) = delete;
     CheckedFile& operator=(const CheckedFile&) = delete;
 
@@ -47,6 +49,10 @@ public:
     [[nodiscard]] bool failed() const { return failed_; }
 
 private:
+    Platform& system_;
+    // The reader and its read-ahead are the check's whole memory for a
+    // file's records, whatever the file holds.
+    std::unique_ptr<RecordReader> reader_;
     std::string shown_;
     std::function<void(std::size_t, std::string_view)> watcher_;
     Findings* findings_ = nullptr;

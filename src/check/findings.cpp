@@ -13,12 +13,13 @@ void Findings::report(Severity severity, std::string_view file, std::size_t line
     finding += severity == Severity::Error ? "error: " : "warning: ";
     finding += text;
     finding += '\n';
-    write_record(CONSOLE_OUTPUT_UNIT, finding);
+    write_record(units_, CONSOLE_OUTPUT_UNIT, finding);
 }
 
 void Findings::sum_up(std::string_view files) const {
-    write_record(CONSOLE_OUTPUT_UNIT, "velkoran --check: " + counted(errors_, "error") + " and " +
-                                          counted(warnings_, "warning") + " in " + shown_name(files) + "\n");
+    write_record(units_, CONSOLE_OUTPUT_UNIT,
+                 "velkoran --check: " + counted(errors_, "error") + " and " + counted(warnings_, "warning") +
+                     " in " + shown_name(files) + "\n");
 }
 
 std::string file_ends_before(std::size_t line) {

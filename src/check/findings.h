@@ -12,12 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "units/units.h"
+
 namespace velkoran {
 
 enum class Severity { Error, Warning };
 
 class Findings {
 public:
+    // Each finding is written to the units' console as it is found.
+    explicit Findings(Units& units) : units_(units) {}
+
     // `line` and `column` count from 1.
     void report(Severity severity, std::string_view file, std::size_t line, std::size_t column,
                 std::string_view text);
@@ -29,11 +34,11 @@ public:
     }
 
     [[nodiscard]] bool none() const { return errors_ == 0 && warnings_ == 0; }
-    [[nodiscard]] std::size_t errors() const { return errors_; }
     // The last line: how many of each, and in which files.
     void sum_up(std::string_view files) const;
 
 private:
+    Units& units_;
     std::size_t errors_ = 0;
     std::size_t warnings_ = 0;
 };

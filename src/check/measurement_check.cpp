@@ -343,15 +343,14 @@ private:
 
 }  // namespace
 
-void check_measurement_file(std::string_view shown, std::string_view given, const BlockCounts& counts,
-                            Findings& findings) {
-    CheckedFile file;
+void check_measurement_file(Platform& system, std::string_view shown, std::string_view given,
+                            const BlockCounts& counts, Findings& findings) {
+    CheckedFile file(system);
     if (!file.open(shown, given, findings)) {
         return;
     }
     // Some 100 KiB: kept off the stack.
-    static std::optional<MeasurementCheck> check;
-    check.emplace(file, counts, findings).run();
+    std::make_unique<MeasurementCheck>(file, counts, findings)->run();
 }
 
 }  // namespace velkoran

@@ -18,7 +18,7 @@ struct BlockCounts {
 
 // `shown` is the name the findings give the file, `given` the text its open
 // takes the name from.
-void check_measurement_file(std::string_view shown, std::string_view given, const BlockCounts& counts,
-                            Findings& findings);
+void check_measurement_file(Platform& system, std::string_view shown, std::string_view given,
+                            const BlockCounts& counts, Findings& findings);
 
 }  // namespace velkoran

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "store/measurement_set.h"
+#include "units/units.h"
 
 namespace velkoran {
 
 // The console header line, then the protocol line's start, left open.
-void echo_header(const MeasurementSet& set, int k);
+void echo_header(Units& units, const MeasurementSet& set, int k);
 // The column-header line on the console, then the end of the protocol line.
-void echo_column_header_line(const MeasurementSet& set);
-void echo_wavelength_record(const MeasurementSet& set, int k, int j);
+void echo_column_header_line(Units& units, const MeasurementSet& set);
+void echo_wavelength_record(Units& units, const MeasurementSet& set, int k, int j);
 
 }  // namespace velkoran

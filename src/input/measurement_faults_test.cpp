@@ -23,7 +23,7 @@
 #include "support/in_memory_platform.h"
 #include "support/whole_run.h"
 #include "units/failure.h"
-#include "units/unit_table.h"
+#include "units/units.h"
 
 namespace velkoran {
 namespace {
@@ -121,15 +121,16 @@ protected:
     // The report a run must end with: the failure on the measurement file,
     // and the line after it.
     [[nodiscard]] std::string report(FailureNumber failure, const std::string& location) const {
-        return run_in_memory(
-                   {},
-                   [&](Platform& system) {
-                       connect_platform(system);
-                       report_failure(
-                           failure,
-                           {.number = 1, .name = system.absolute_name(measurement_name_), .detail = {}},
-                           {location});
-                   })
+        return run_in_memory({},
+                             [&](Platform& system) {
+                                 report_failure(system,
+                                                RunFailure{.failure = failure,
+                                                           .number = 1,
+                                                           .name = system.absolute_name(measurement_name_),
+                                                           .detail = {},
+                                                           .after = {location}});
+                                 system.exit_process(exit_status_of(failure));
+                             })
             .error_output;
     }
 

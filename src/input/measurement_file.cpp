@@ -9,27 +9,29 @@ namespace velkoran {
 namespace {
 
 template <LayoutText T>
-const auto READ_INTO = [](auto&... items) { read_formatted<T>(MEASUREMENT_UNIT, items...); };
-
-void read_header(MeasurementSet& set, int k) {
-    HeaderFields::with_items(set.header(k), READ_INTO<HEADER_READ>);
+auto read_into(Units& units) {
+    return [&units](auto&... items) { read_formatted<T>(units, MEASUREMENT_UNIT, items...); };
 }
 
-void read_wavelength_record(MeasurementSet& set, int k, int j) {
-    WavelengthFields::with_items(set.value(k, j), READ_INTO<WAVELENGTH_READ>, set.wavelength(j));
+void read_header(Units& units, MeasurementSet& set, int k) {
+    HeaderFields::with_items(set.header(k), read_into<HEADER_READ>(units));
+}
+
+void read_wavelength_record(Units& units, MeasurementSet& set, int k, int j) {
+    WavelengthFields::with_items(set.value(k, j), read_into<WAVELENGTH_READ>(units), set.wavelength(j));
 }
 
 }  // namespace
 
-void read_measurements(MeasurementSet& set) {
+void read_measurements(Units& units, MeasurementSet& set) {
     for (int k = 1; k <= set.measurement_count; ++k) {
-        read_header(set, k);
-        echo_header(set, k);
-        ColumnHeaderFields::with_items(set, READ_INTO<COLUMN_HEADER_READ>);
-        echo_column_header_line(set);
+        read_header(units, set, k);
+        echo_header(units, set, k);
+        ColumnHeaderFields::with_items(set, read_into<COLUMN_HEADER_READ>(units));
+        echo_column_header_line(units, set);
         for (int j = 1; j <= set.wavelength_count; ++j) {
-            read_wavelength_record(set, k, j);
-            echo_wavelength_record(set, k, j);
+            read_wavelength_record(units, set, k, j);
+            echo_wavelength_record(units, set, k, j);
         }
     }
 }

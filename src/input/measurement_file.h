@@ -3,11 +3,12 @@
 #pragma once
 
 #include "store/measurement_set.h"
+#include "units/units.h"
 
 namespace velkoran {
 
 // Reads measurement_count blocks into the set, echoing each record as soon
 // as it has been read.
-void read_measurements(MeasurementSet& set);
+void read_measurements(Units& units, MeasurementSet& set);
 
 }  // namespace velkoran

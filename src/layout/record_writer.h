@@ -24,12 +24,6 @@ namespace record_writing {
 // A record's columns and its line end.
 using RecordBuffer = std::array<char, RECORD_CAPACITY + LINE_END.size()>;
 
-// The one buffer that records are built in. A record is built whole and
-// handed on before the next is begun, so one serves them all; and kept out
-// of every frame, as the hardened build guards each frame that holds an
-// array, at a cost on every record.
-inline RecordBuffer record_buffer;
-
 // Each field's columns as a span of its width: the conversion is expanded
 // with every column known.
 template <Element Field>
@@ -76,19 +70,26 @@ void put_element(RecordBuffer& buffer, const Items& items, Emit& emit) {
 
 }  // namespace record_writing
 
-// Builds the records of layout T from the items and hands each finished
-// record, line end included, to `emit(std::string_view)`: one at each `/`
-// and one at the end, which has no line end when the layout closes with `$`.
+// Builds the records of layout T from the items in `buffer` and hands each
+// finished record, line end included, to `emit(std::string_view)`: one at
+// each `/` and one at the end, which has no line end when the layout closes
+// with `$`. Every column is written before the record is handed on.
 template <LayoutText T, class Emit, class... Items>
-void build_records(Emit&& emit, const Items&... items) {
+void build_records_in(record_writing::RecordBuffer& buffer, Emit&& emit, const Items&... items) {
     static_assert(LAYOUT_FITS<T, Direction::Output, Items...>);
     using namespace record_writing;
     constexpr Layout layout = LAYOUT<T>;
-    RecordBuffer& buffer = record_buffer;  // every column is written before it is handed on
     const std::tuple<const Items&...> list(items...);
     [&]<std::size_t... I>(std::index_sequence<I...>) { (put_element<T, I>(buffer, list, emit), ...); }
     (std::make_index_sequence<layout.count>());
     end_record(buffer, layout.last_record_columns, !layout.keeps_line_open, emit);
+}
+
+// The same, in a buffer of its own.
+template <LayoutText T, class Emit, class... Items>
+void build_records(Emit&& emit, const Items&... items) {
+    record_writing::RecordBuffer buffer;
+    build_records_in<T>(buffer, emit, items...);
 }
 
 }  // namespace velkoran

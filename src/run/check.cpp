@@ -25,9 +25,9 @@ struct CheckedConfiguration {
     std::array<bool, CountFields::count> counts_in_range{};
 };
 
-CheckedConfiguration check_configuration(Findings& findings) {
+CheckedConfiguration check_configuration(Platform& system, Findings& findings) {
     CheckedConfiguration configuration;
-    CheckedFile file;
+    CheckedFile file(system);
     if (!file.open(CONFIGURATION_FILE_NAME, CONFIGURATION_FILE_NAME, findings)) {
         return configuration;
     }
@@ -80,9 +80,9 @@ CheckedConfiguration check_configuration(Findings& findings) {
 
 }  // namespace
 
-void check_files() {
-    Findings findings;
-    const CheckedConfiguration configuration = check_configuration(findings);
+std::uint32_t check_files(Units& units) {
+    Findings findings(units);
+    const CheckedConfiguration configuration = check_configuration(units.platform(), findings);
     std::string files(CONFIGURATION_FILE_NAME);
     constexpr std::size_t WAVELENGTHS = CountFields::index_of<&Configuration::wavelength_count>();
     constexpr std::size_t MEASUREMENTS = CountFields::index_of<&Configuration::measurement_count>();
@@ -92,12 +92,12 @@ void check_files() {
         const std::string name =
             build_file_name(view_of(values.path_prefix), view_of(values.measurement_file_name));
         check_measurement_file(
-            name, name, {.wavelengths = values.wavelength_count, .measurements = values.measurement_count},
-            findings);
+            units.platform(), name, name,
+            {.wavelengths = values.wavelength_count, .measurements = values.measurement_count}, findings);
         files += " and " + name;
     }
     findings.sum_up(files);
-    stop_run(findings.none() ? NORMAL_END : CHECK_FOUND_PROBLEMS);
+    return findings.none() ? NORMAL_END : CHECK_FOUND_PROBLEMS;
 }
 
 }  // namespace velkoran

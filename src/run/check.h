@@ -3,9 +3,13 @@
 // written.
 #pragma once
 
+#include <cstdint>
+
+#include "units/units.h"
+
 namespace velkoran {
 
-// Ends the process: status 0 when nothing was found, 1 otherwise.
-[[noreturn]] void check_files();
+// Status 0 when nothing was found, 1 otherwise.
+std::uint32_t check_files(Units& units);
 
 }  // namespace velkoran

@@ -71,19 +71,20 @@ The manual: man velkoran, or README.md beside the program.
 
 }  // namespace
 
-void show_help() {
-    write_record(CONSOLE_OUTPUT_UNIT, HELP);
-    stop_run(NORMAL_END);
+std::uint32_t show_help(Units& units) {
+    write_record(units, CONSOLE_OUTPUT_UNIT, HELP);
+    return NORMAL_END;
 }
 
-void show_version() {
-    write_record(CONSOLE_OUTPUT_UNIT, std::string("velkoran ") + VELKORAN_VERSION + "\n");
-    stop_run(NORMAL_END);
+std::uint32_t show_version(Units& units) {
+    write_record(units, CONSOLE_OUTPUT_UNIT, std::string("velkoran ") + VELKORAN_VERSION + "\n");
+    return NORMAL_END;
 }
 
-void reject_argument(std::string_view argument) {
-    report_line("unknown argument " + quoted(argument) + "; velkoran --help lists the options");
-    stop_run(USAGE_ERROR);
+std::uint32_t reject_argument(Units& units, std::string_view argument) {
+    report_line(units.platform(),
+                "unknown argument " + quoted(argument) + "; velkoran --help lists the options");
+    return USAGE_ERROR;
 }
 
 CommandLine read_command_line(std::span<const std::string_view> arguments) {

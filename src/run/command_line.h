@@ -2,8 +2,11 @@
 // has; every option only adds to that.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "units/units.h"
 
 namespace velkoran {
 
@@ -24,9 +27,10 @@ struct CommandLine {
 // One argument at most: a second one is not known either.
 CommandLine read_command_line(std::span<const std::string_view> arguments);
 
-// The answers to a command line that asks for no run; each ends the process.
-[[noreturn]] void show_help();
-[[noreturn]] void show_version();
-[[noreturn]] void reject_argument(std::string_view argument);
+// The answers to a command line that asks for no run; each gives the exit
+// status.
+std::uint32_t show_help(Units& units);
+std::uint32_t show_version(Units& units);
+std::uint32_t reject_argument(Units& units, std::string_view argument);
 
 }  // namespace velkoran

@@ -34,7 +34,7 @@ protected:
             {
                 ::dup2(::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
                 ::dup2(::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-                run_program(system_);
+                system_.exit_process(run_program(system_));
             },
             ExitedWithCode(status), "");
         return {read_file("console.txt"), read_file("errors.txt")};
@@ -56,17 +56,17 @@ TEST_F(ConfigurationTest, CountsInRangeAreAccepted) {
     };
     for (const Case& c : cases) {
         write_configuration(c.line5);
-        read_configuration(set_);
+        read_configuration(units(), set_);
         EXPECT_EQ(set_.wavelength_count, c.wavelengths) << c.line5;
         EXPECT_EQ(set_.measurement_count, c.measurements) << c.line5;
         EXPECT_EQ(set_.title_index, c.title) << c.line5;
-        close_all_units();
+        units().close_all();
     }
 }
 
 TEST_F(ConfigurationTest, TextLinesAreTakenAsTheyStand) {
     write_file("Velkoran.cfg", std::string(79, 'p') + "/ignored past column 80\n  out.csv\n\nx\n 1  1 1\n");
-    read_configuration(set_);
+    read_configuration(units(), set_);
     const auto text = [](const Text<80>& line) { return std::string(line.begin(), line.end()); };
     EXPECT_EQ(text(set_.path_prefix), std::string(79, 'p') + "/");
     EXPECT_EQ(text(set_.measurement_file_name), "  out.csv" + std::string(71, ' '));
@@ -77,7 +77,7 @@ TEST_F(ConfigurationTest, TextLinesAreTakenAsTheyStand) {
 // Notepad saves UTF-8 with a byte order mark first, and lines ended by CR LF.
 TEST_F(ConfigurationTest, ByteOrderMarkIsNoPartOfTheFirstLine) {
     write_file("Velkoran.cfg", "\xEF\xBB\xBFrun7/\r\nspectra.txt\r\nme.csv\r\ncin.csv\r\n 8 20 1\r\n");
-    read_configuration(set_);
+    read_configuration(units(), set_);
     EXPECT_EQ(std::string(set_.path_prefix.begin(), set_.path_prefix.end()), "run7/" + std::string(75, ' '));
     EXPECT_EQ(set_.wavelength_count, 8);
 }
@@ -119,7 +119,7 @@ TEST_F(ConfigurationTest, LineFiveThatDoesNotConvertIsAFailure) {
     for (const char* line5 : {"8.0 20 1", " 8\t20 1", " x 20 1"}) {  // O, a tab, a letter
         write_configuration(line5);
         EXPECT_EXIT(
-            read_configuration(set_), ExitedWithCode(64),
+            as_run([&] { read_configuration(units(), set_); }), ExitedWithCode(64),
             "^velkoran: severe \\(64\\): input conversion error, unit 2, file " + absolute("Velkoran.cfg"))
             << line5;
     }
@@ -127,11 +127,12 @@ TEST_F(ConfigurationTest, LineFiveThatDoesNotConvertIsAFailure) {
 
 TEST_F(ConfigurationTest, MissingOrShortFileEndsTheRunAtTheMissingLine) {
     EXPECT_EXIT(
-        read_configuration(set_), ExitedWithCode(24),
+        as_run([&] { read_configuration(units(), set_); }), ExitedWithCode(24),
         "^velkoran: severe \\(24\\): end-of-file during read, unit 2, file " + absolute("Velkoran.cfg"));
     EXPECT_EQ(read_file("Velkoran.cfg"), "");  // created by the open, and left
     write_file("Velkoran.cfg", "run7/\nspectra.txt\nme.csv\n");
-    EXPECT_EXIT(read_configuration(set_), ExitedWithCode(24), "end-of-file during read, unit 2");
+    EXPECT_EXIT(as_run([&] { read_configuration(units(), set_); }), ExitedWithCode(24),
+                "end-of-file during read, unit 2");
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ std::string build_file_name(std::string_view prefix, std::string_view name) {
     return file_name;
 }
 
-void open_file_set(const MeasurementSet& set) {
+void open_file_set(Units& units, const MeasurementSet& set) {
     const std::string_view prefix = view_of(set.path_prefix);
-    open_unit(MEASUREMENT_UNIT, build_file_name(prefix, view_of(set.measurement_file_name)));
-    open_unit(ME_TABLE_UNIT, build_file_name(prefix, view_of(set.me_table_file_name)));
-    open_unit(CIN_TABLE_UNIT, build_file_name(prefix, view_of(set.cin_table_file_name)));
-    open_unit(PROTOCOL_UNIT, build_file_name(prefix, PROTOCOL_FILE_NAME));
+    open_unit(units, MEASUREMENT_UNIT, build_file_name(prefix, view_of(set.measurement_file_name)));
+    open_unit(units, ME_TABLE_UNIT, build_file_name(prefix, view_of(set.me_table_file_name)));
+    open_unit(units, CIN_TABLE_UNIT, build_file_name(prefix, view_of(set.cin_table_file_name)));
+    open_unit(units, PROTOCOL_UNIT, build_file_name(prefix, PROTOCOL_FILE_NAME));
 }
 
 }  // namespace velkoran

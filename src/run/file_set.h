@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "store/measurement_set.h"
+#include "units/units.h"
 
 namespace velkoran {
 
@@ -13,6 +14,6 @@ std::string_view trim_trailing_blanks(std::string_view text);
 // The trimmed prefix and the trimmed name, with nothing put between them.
 std::string build_file_name(std::string_view prefix, std::string_view name);
 
-void open_file_set(const MeasurementSet& set);
+void open_file_set(Units& units, const MeasurementSet& set);
 
 }  // namespace velkoran

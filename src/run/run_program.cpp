@@ -1,6 +1,6 @@
 #include "run/run_program.h"
 
-#include <cstdint>
+#include <memory>
 #include <new>
 
 #include "input/measurement_file.h"
@@ -11,70 +11,90 @@
 #include "store/measurement_set.h"
 #include "tables/tables.h"
 #include "units/failure.h"
+#include "units/run_end.h"
 #include "units/text_unit.h"
-#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {
 
-// Memory that cannot be had ends the run with failure 41, wherever it was
-// asked for. No request then fails by throwing, which needs memory as well:
-// with none left for the exception, that would end in std::terminate. The
-// report itself asks for none.
-[[noreturn]] void report_memory_exhausted() { report_failure(FailureNumber::InsufficientVirtualMemory); }
-
-}  // namespace
-
-void run_program(Platform& system, std::span<const std::string_view> arguments) {
-    connect_platform(system);
-    std::set_new_handler(report_memory_exhausted);
-    if (const Platform::MissingStream missing = platform().prepare_process(); missing.error != 0) {
-        // No run without its standard streams: its files would take their place.
-        const bool input = missing.stream == platform().standard_input();
-        report_failure(FailureNumber::OpenFailure,
-                       {.number = input ? CONSOLE_INPUT_UNIT : CONSOLE_OUTPUT_UNIT,
-                        .name = missing.stand_in,
-                        .detail = platform().describe(missing.error)});
+// No run without its standard streams: its files would take their place.
+void require_standard_streams(Platform& system) {
+    if (const Platform::MissingStream missing = system.prepare_process(); missing.error != 0) {
+        const bool input = missing.stream == system.standard_input();
+        raise_failure(FailureNumber::OpenFailure, {.number = input ? CONSOLE_INPUT_UNIT : CONSOLE_OUTPUT_UNIT,
+                                                   .name = missing.stand_in,
+                                                   .detail = system.describe(missing.error)});
     }
-    const CommandLine command = read_command_line(arguments);
+}
+
+std::uint32_t run_phases(Units& units, Request request) {
+    const std::unique_ptr<MeasurementSet> set = reserve_measurement_set();
+    if (!read_configuration(units, *set)) {
+        return CONFIGURATION_REJECTED;
+    }
+    open_file_set(units, *set);
+    read_measurements(units, *set);
+    write_tables(units, *set);
+    return request == Request::RunWithoutWaiting ? NORMAL_END : finish_run(units);
+}
+
+std::uint32_t answer(Units& units, const CommandLine& command) {
     switch (command.request) {
     case Request::Help:
-        show_help();
+        return show_help(units);
     case Request::Version:
-        show_version();
+        return show_version(units);
     case Request::Unknown:
-        reject_argument(command.unknown);
+        return reject_argument(units, command.unknown);
     case Request::Check:
-        check_files();
+        return check_files(units);
     case Request::Run:
     case Request::RunWithoutWaiting:
         break;
     }
-    MeasurementSet& set = reserve_measurement_set();
-    read_configuration(set);
-    open_file_set(set);
-    read_measurements(set);
-    write_tables(set);
-    if (command.request == Request::RunWithoutWaiting) {
-        stop_run(NORMAL_END);
+    return run_phases(units, command.request);
+}
+
+// The units of a run, or none where their memory cannot be had: then the
+// run ends before it begins, with nothing open to close.
+std::unique_ptr<Units> make_units(Platform& system) {
+    try {
+        return std::make_unique<Units>(system);
+    } catch (const std::bad_alloc&) {
+        report_failure(system, FailureNumber::InsufficientVirtualMemory);
+        return nullptr;
     }
-    finish_run();
 }
 
-void finish_run() {
-    write_list_directed("");
-    write_formatted<R"(("Press RETURN to terminate the program !", $))">(CONSOLE_OUTPUT_UNIT);
+}  // namespace
+
+std::uint32_t run_program(Platform& system, std::span<const std::string_view> arguments) {
+    const std::unique_ptr<Units> units = make_units(system);
+    const std::uint32_t status = units
+                                     ? run_to_its_end(*units,
+                                                      [&] {
+                                                          require_standard_streams(system);
+                                                          return answer(*units, read_command_line(arguments));
+                                                      })
+                                     : exit_status_of(FailureNumber::InsufficientVirtualMemory);
+    if (status != NORMAL_END && system.console_closes_at_exit()) {
+        hold_the_window(system);
+    }
+    return status;
+}
+
+std::uint32_t finish_run(Units& units) {
+    write_list_directed(units, "");
+    write_formatted<R"(("Press RETURN to terminate the program !", $))">(units, CONSOLE_OUTPUT_UNIT);
     Text<1> answer{};
-    read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
-    stop_run(NORMAL_END);
+    read_formatted<"(A1)">(units, CONSOLE_INPUT_UNIT, answer);
+    return NORMAL_END;
 }
 
-void reject_configuration(std::string_view message, std::string_view location) {
-    write_list_directed(message);
-    report_line(location);
-    stop_run(CONFIGURATION_REJECTED);
+std::uint32_t reject_configuration(Units& units, std::string_view message, std::string_view location) {
+    write_list_directed(units, message);
+    report_line(units.platform(), location);
+    return CONFIGURATION_REJECTED;
 }
-
-void stop_run(int status) { close_units_and_end(static_cast<std::uint32_t>(status)); }
 
 }  // namespace velkoran

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "layout/text.h"
 
@@ -77,8 +78,8 @@ private:
     }
 };
 
-// The run's one set, reserved at its full capacity on the first call; the
-// run ends with failure 41 when the memory cannot be had.
-MeasurementSet& reserve_measurement_set();
+// A run's one set, reserved at its full capacity; memory that cannot be had
+// fails as every allocation does, and the run ends with failure 41.
+std::unique_ptr<MeasurementSet> reserve_measurement_set();
 
 }  // namespace velkoran

@@ -9,15 +9,17 @@
 namespace velkoran {
 
 // One record, handed to the m/e table and then to the c/in table.
-inline void write_to_both_tables(std::string_view record) {
-    write_record(ME_TABLE_UNIT, record);
-    write_record(CIN_TABLE_UNIT, record);
+inline void write_to_both_tables(Units& units, std::string_view record) {
+    write_record(units, ME_TABLE_UNIT, record);
+    write_record(units, CIN_TABLE_UNIT, record);
 }
 
 // The same records, items and all, on both tables: built once.
 template <LayoutText T, class... Items>
-void write_both_tables(const Items&... items) {
-    build_records<T>([](std::string_view record) { write_to_both_tables(record); }, items...);
+void write_both_tables(Units& units, const Items&... items) {
+    build_records_in<T>(
+        units.record_buffer(), [&units](std::string_view record) { write_to_both_tables(units, record); },
+        items...);
 }
 
 }  // namespace velkoran

@@ -11,13 +11,13 @@ namespace velkoran {
 namespace {
 
 template <LayoutText Me, LayoutText Cin>
-void write_column_labels(int k) {
-    write_formatted<Me>(ME_TABLE_UNIT, k, k);
-    write_formatted<Cin>(CIN_TABLE_UNIT, k, k);
+void write_column_labels(Units& units, int k) {
+    write_formatted<Me>(units, ME_TABLE_UNIT, k, k);
+    write_formatted<Cin>(units, CIN_TABLE_UNIT, k, k);
 }
 
 // By label width: m1 .. m9, m10 .. m99, m100 .. m500.
-constexpr std::array<void (*)(int k), 3> COLUMN_LABELS{
+constexpr std::array<void (*)(Units& units, int k), 3> COLUMN_LABELS{
     write_column_labels<R"((" , m", I1, " , e", I1, $))", R"((" , c", I1, " , in", I1, $))">,
     write_column_labels<R"((" , m", I2, " , e", I2, $))", R"((" , c", I2, " , in", I2, $))">,
     write_column_labels<R"((" , m", I3, " , e", I3, $))", R"((" , c", I3, " , in", I3, $))">,
@@ -27,22 +27,22 @@ static_assert(COLUMN_LABELS.size() == static_cast<std::size_t>(label_width(MAX_M
 
 }  // namespace
 
-void write_column_header_row(const MeasurementSet& set) {
-    write_both_tables<R"(("number , wavelength", $))">();
+void write_column_header_row(Units& units, const MeasurementSet& set) {
+    write_both_tables<R"(("number , wavelength", $))">(units);
     for (int k = 1; k <= set.measurement_count; ++k) {
-        COLUMN_LABELS[static_cast<std::size_t>(label_width(k) - 1)](k);
+        COLUMN_LABELS[static_cast<std::size_t>(label_width(k) - 1)](units, k);
     }
-    write_both_tables<R"((""))">();
+    write_both_tables<R"((""))">(units);
 }
 
-void write_title_row(const MeasurementSet& set) {
+void write_title_row(Units& units, const MeasurementSet& set) {
     const TitleKind& kind = TITLE_KINDS[static_cast<std::size_t>(set.title_index - 1)];
-    const auto both_tables = [](std::string_view record) { write_to_both_tables(record); };
-    write_both_tables<R"((" - , microns ", $))">();
+    const auto both_tables = [&units](std::string_view record) { write_to_both_tables(units, record); };
+    write_both_tables<R"((" - , microns ", $))">(units);
     for (int k = 1; k <= set.measurement_count; ++k) {
         kind.build(k, set.header(k), RecordSink(both_tables));
     }
-    write_both_tables<R"((""))">();
+    write_both_tables<R"((""))">(units);
 }
 
 }  // namespace velkoran

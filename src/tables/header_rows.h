@@ -3,10 +3,11 @@
 #pragma once
 
 #include "store/measurement_set.h"
+#include "units/units.h"
 
 namespace velkoran {
 
-void write_column_header_row(const MeasurementSet& set);
-void write_title_row(const MeasurementSet& set);
+void write_column_header_row(Units& units, const MeasurementSet& set);
+void write_title_row(Units& units, const MeasurementSet& set);
 
 }  // namespace velkoran

@@ -5,10 +5,10 @@
 
 namespace velkoran {
 
-void write_tables(const MeasurementSet& set) {
-    write_column_header_row(set);
-    write_title_row(set);
-    write_wavelength_rows(set);
+void write_tables(Units& units, const MeasurementSet& set) {
+    write_column_header_row(units, set);
+    write_title_row(units, set);
+    write_wavelength_rows(units, set);
 }
 
 }  // namespace velkoran

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "store/measurement_set.h"
+#include "units/units.h"
 
 namespace velkoran {
 
 // Both tables, written in lockstep: every m/e record is followed at once by
 // its c/in counterpart.
-void write_tables(const MeasurementSet& set);
+void write_tables(Units& units, const MeasurementSet& set);
 
 }  // namespace velkoran

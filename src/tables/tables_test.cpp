@@ -65,10 +65,10 @@ protected:
     // Writes with `write` on fresh table files and gives their lines.
     template <class Write>
     std::pair<std::vector<std::string>, std::vector<std::string>> tables(Write write) {
-        open_unit(ME_TABLE_UNIT, "me.csv");
-        open_unit(CIN_TABLE_UNIT, "cin.csv");
-        write(*set_);
-        close_all_units();
+        open_unit(units(), ME_TABLE_UNIT, "me.csv");
+        open_unit(units(), CIN_TABLE_UNIT, "cin.csv");
+        write(units(), *set_);
+        units().close_all();
         return {lines_of(read_file("me.csv")), lines_of(read_file("cin.csv"))};
     }
 

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "store/measurement_set.h"
+#include "units/units.h"
 
 namespace velkoran {
 
-void write_wavelength_rows(const MeasurementSet& set);
+void write_wavelength_rows(Units& units, const MeasurementSet& set);
 
 }  // namespace velkoran

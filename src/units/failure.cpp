@@ -7,7 +7,6 @@
 #include <string>
 
 #include "os/transfer.h"
-#include "units/unit_table.h"
 
 namespace velkoran {
 namespace {
@@ -20,9 +19,8 @@ struct FailureText {
     std::string_view message;
 };
 
-constexpr std::array<FailureText, 11> MESSAGES{{
+constexpr std::array<FailureText, 10> MESSAGES{{
     {FailureNumber::PermissionDenied, "permission to access file denied"},
-    {FailureNumber::InputRecordTooLong, "input record too long"},
     {FailureNumber::EndOfFileDuringRead, "end-of-file during read"},
     {FailureNumber::FileNotFound, "file not found"},
     {FailureNumber::OpenFailure, "open failure"},
@@ -49,10 +47,6 @@ void append_hex_escape(std::string& out, unsigned char byte) {
     out += "\\x";
     out += HEX_DIGITS[static_cast<std::size_t>(byte >> 4U)];
     out += HEX_DIGITS[static_cast<std::size_t>(byte & 0xFU)];
-}
-
-[[noreturn]] void end_run(FailureNumber failure) {
-    end_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
 }
 
 }  // namespace
@@ -89,12 +83,12 @@ std::string shown_name(std::string_view name) {
     return out;
 }
 
-void report_line(std::string_view line) {
+void report_line(Platform& system, std::string_view line) {
     std::string text(TAG);
     text += line;
     text += '\n';
     // Nothing is left to tell a failure of this write to.
-    (void)write_when_ready(platform(), platform().standard_error(), text);
+    (void)write_when_ready(system, system.standard_error(), text);
 }
 
 std::string field_location(std::size_t line, std::size_t first, std::size_t width, std::string_view record) {
@@ -112,22 +106,32 @@ std::string end_of_file_location(std::size_t line) {
     return "line " + std::to_string(line) + " is past the end of the file";
 }
 
-void report_failure(FailureNumber failure, const FailedUnit& unit,
-                    std::initializer_list<std::string_view> after) {
-    if (!unit.detail.empty()) {
-        report_line(unit.detail);
-    }
-    report_line(severe_line(failure) + ", unit " + std::to_string(unit.number) + ", file " +
-                shown_name(unit.name));
-    for (const std::string_view line : after) {
-        report_line(line);
-    }
-    end_run(failure);
+void raise_failure(FailureNumber failure, const FailedUnit& unit,
+                   std::initializer_list<std::string_view> after) {
+    throw RunFailure{.failure = failure,
+                     .number = unit.number,
+                     .name = std::string(unit.name),
+                     .detail = std::string(unit.detail),
+                     .after = {after.begin(), after.end()}};
 }
 
-void report_failure(FailureNumber failure) {
-    // Built without asking for memory: this is the report of memory that
-    // could not be had.
+std::uint32_t exit_status_of(FailureNumber failure) {
+    return FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure);
+}
+
+void report_failure(Platform& system, const RunFailure& failure) {
+    if (!failure.detail.empty()) {
+        report_line(system, failure.detail);
+    }
+    report_line(system, severe_line(failure.failure) + ", unit " + std::to_string(failure.number) +
+                            ", file " + shown_name(failure.name));
+    for (const std::string& line : failure.after) {
+        report_line(system, line);
+    }
+}
+
+void report_failure(Platform& system, FailureNumber failure) {
+    // Built without asking for memory.
     std::array<char, 128> line;
     auto* end = std::ranges::copy(TAG, line.begin()).out;
     end = std::ranges::copy(std::string_view("severe ("), end).out;
@@ -135,9 +139,8 @@ void report_failure(FailureNumber failure) {
     end = std::ranges::copy(std::string_view("): "), end).out;
     end = std::ranges::copy(message_of(failure), end).out;
     *end++ = '\n';
-    (void)write_when_ready(platform(), platform().standard_error(),
+    (void)write_when_ready(system, system.standard_error(),
                            {line.data(), static_cast<std::size_t>(end - line.data())});
-    end_run(failure);
 }
 
 }  // namespace velkoran

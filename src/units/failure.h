@@ -2,17 +2,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "os/platform.h"
 #include "units/unit_number.h"
 
 namespace velkoran {
 
 enum class FailureNumber : int {
     PermissionDenied = 9,
-    InputRecordTooLong = 22,
     EndOfFileDuringRead = 24,
     FileNotFound = 29,
     OpenFailure = 30,
@@ -46,7 +48,7 @@ std::string quoted(std::string_view text);
 std::string shown_name(std::string_view name);
 
 // One line of the program's own on standard error, after its tag.
-void report_line(std::string_view line);
+void report_line(Platform& system, std::string_view line);
 
 // The location of a field that did not convert: its line (from 1), its
 // columns (`first` from 0, `width` of them) and what the record holds of
@@ -55,12 +57,28 @@ std::string field_location(std::size_t line, std::size_t first, std::size_t widt
 // The location of a read that found the end of the file: the line it needed.
 std::string end_of_file_location(std::size_t line);
 
-// Writes the report to standard error, closes every unit and ends the
-// process with the failure's exit status. The lines in `after` follow the
-// report: where in the unit's file a read failed, and what more the user
-// needs to know of it.
-[[noreturn]] void report_failure(FailureNumber failure, const FailedUnit& unit,
-                                 std::initializer_list<std::string_view> after = {});
-[[noreturn]] void report_failure(FailureNumber failure);
+// A failure that ends the run: raised where it happens, it travels up to
+// the top of the run, which reports it and ends the run.
+struct RunFailure {
+    FailureNumber failure = FailureNumber::InputConversionError;
+    UnitNumber number = 0;
+    std::string name;
+    std::string detail;
+    // What follows the report: where in the unit's file a read failed, and
+    // what more the user needs to know of it.
+    std::vector<std::string> after;
+};
+
+[[noreturn]] void raise_failure(FailureNumber failure, const FailedUnit& unit,
+                                std::initializer_list<std::string_view> after = {});
+
+// The exit status of a run that the failure ends.
+std::uint32_t exit_status_of(FailureNumber failure);
+
+// Writes the report of the failure to standard error.
+void report_failure(Platform& system, const RunFailure& failure);
+// The report of a failure of no unit, written without asking for memory:
+// it may be the report of memory that could not be had.
+void report_failure(Platform& system, FailureNumber failure);
 
 }  // namespace velkoran

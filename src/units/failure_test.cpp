@@ -3,23 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "os/platform_posix.h"
 #include "support/in_memory_platform.h"
-#include "units/unit_table.h"
+#include "units/run_end.h"
+#include "units/units.h"
 
 namespace velkoran {
 namespace {
 
 using ::testing::ExitedWithCode;
 
-// Reports go to the process's standard error through the platform.
+// Reports go to the process's standard error through the platform: a
+// failure raised in a run travels up to the run's end, which reports it.
 class FailureReport : public ::testing::Test {
 protected:
-    void SetUp() override { connect_platform(system_); }
+    template <class Raise>
+    [[noreturn]] void run_ended_by(Raise raise) {
+        Units units(system_);
+        system_.exit_process(run_to_its_end(units, [&]() -> std::uint32_t {
+            raise();
+            return 0;
+        }));
+    }
 
     PosixPlatform system_;
 };
@@ -28,22 +39,26 @@ protected:
 // failure's number; the texts themselves are pinned byte for byte by the
 // expected standard error of the whole-run cases.
 TEST_F(FailureReport, EveryNumberEndsTheRunWithAReportOfOneShape) {
-    for (const int number : {9, 22, 24, 29, 30, 38, 39, 43, 47, 64}) {
-        EXPECT_EXIT(report_failure(static_cast<FailureNumber>(number),
-                                   {.number = 1, .name = "/data/run7/meas.txt", .detail = {}}),
+    for (const int number : {9, 24, 29, 30, 38, 39, 43, 47, 64}) {
+        EXPECT_EXIT(run_ended_by([&] {
+                        raise_failure(static_cast<FailureNumber>(number),
+                                      {.number = 1, .name = "/data/run7/meas.txt", .detail = {}});
+                    }),
                     ExitedWithCode(number),
                     "^velkoran: severe \\(" + std::to_string(number) +
                         "\\): [a-z][-a-zA-Z ]*[a-zA-Z], unit 1, file /data/run7/meas\\.txt\n$");
     }
     // The report of memory that could not be had names no unit.
-    EXPECT_EXIT(report_failure(FailureNumber::InsufficientVirtualMemory), ExitedWithCode(41),
+    EXPECT_EXIT(run_ended_by([] { throw std::bad_alloc(); }), ExitedWithCode(41),
                 "^velkoran: severe \\(41\\): [a-z][-a-zA-Z ]*[a-zA-Z]\n$");
 }
 
 TEST_F(FailureReport, SystemsWordComesBeforeTheReportAndTheLocationAfter) {
-    EXPECT_EXIT(report_failure(FailureNumber::InputConversionError,
-                               {.number = 1, .name = "/data/run7/meas.txt", .detail = "the system's word"},
-                               {field_location(5, 37, 10, std::string(37, ' ') + " 48.1x3456  415")}),
+    EXPECT_EXIT(run_ended_by([] {
+                    raise_failure(FailureNumber::InputConversionError,
+                                  {.number = 1, .name = "/data/run7/meas.txt", .detail = "the system's word"},
+                                  {field_location(5, 37, 10, std::string(37, ' ') + " 48.1x3456  415")});
+                }),
                 ExitedWithCode(64),
                 "^velkoran: the system's word\n"
                 "velkoran: severe \\(64\\): input conversion error, unit 1, file /data/run7/meas.txt\n"
@@ -99,9 +114,12 @@ TEST(FailureReportName, ControlsAreEscapedAndEveryOtherByteShownAsItIs) {
     for (int value = 0; value < 256; ++value) {
         const char byte = static_cast<char>(value);
         const test_support::Outcome run = test_support::run_in_memory({}, [byte](Platform& system) {
-            connect_platform(system);
-            report_failure(FailureNumber::FileNotFound,
-                           {.number = 3, .name = std::string("/d\\") + byte + "é", .detail = {}});
+            report_failure(system, RunFailure{.failure = FailureNumber::FileNotFound,
+                                              .number = 3,
+                                              .name = std::string("/d\\") + byte + "é",
+                                              .detail = {},
+                                              .after = {}});
+            system.exit_process(0);
         });
         std::string shown(1, byte);
         if (value < ' ' || value == 0x7F) {

@@ -39,26 +39,23 @@ TEST_F(OpenUnitTest, ReadOnlyFileSystem) {
 
     // A missing file that the file system refuses to create is refused
     // access, not missing; a missing folder stays missing.
-    EXPECT_EXIT(
-        {
-            mount_read_only();
-            open_unit(3, "mounted/new.csv");
-        },
-        ExitedWithCode(9), "^" + report(9, "permission to access file denied", 3, "mounted/new.csv"));
-    EXPECT_EXIT(
-        {
-            mount_read_only();
-            open_unit(3, "mounted/folder/new.csv");
-        },
-        ExitedWithCode(29), "^" + report(29, "file not found", 3, "mounted/folder/new.csv"));
+    EXPECT_EXIT(as_run([&] {
+                    mount_read_only();
+                    open_unit(units(), 3, "mounted/new.csv");
+                }),
+                ExitedWithCode(9), "^" + report(9, "permission to access file denied", 3, "mounted/new.csv"));
+    EXPECT_EXIT(as_run([&] {
+                    mount_read_only();
+                    open_unit(units(), 3, "mounted/folder/new.csv");
+                }),
+                ExitedWithCode(29), "^" + report(29, "file not found", 3, "mounted/folder/new.csv"));
     // An existing file opens for reading only, and refuses the first write.
-    EXPECT_EXIT(
-        {
-            mount_read_only();
-            open_unit(3, "mounted/old.csv");
-            write_formatted<R"(("row"))">(3);
-        },
-        ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "mounted/old.csv"));
+    EXPECT_EXIT(as_run([&] {
+                    mount_read_only();
+                    open_unit(units(), 3, "mounted/old.csv");
+                    write_formatted<R"(("row"))">(units(), 3);
+                }),
+                ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "mounted/old.csv"));
 }
 
 TEST_F(OpenUnitTest, RunningProgramOpensForReadingOnly) {
@@ -66,39 +63,37 @@ TEST_F(OpenUnitTest, RunningProgramOpensForReadingOnly) {
     // be written ("Text file busy"), and so the open is tried for reading.
     const std::string program = std::filesystem::read_symlink("/proc/self/exe");
     const auto size = std::filesystem::file_size(program);
-    EXPECT_EXIT(
-        {
-            open_unit(1, program);
-            write_formatted<R"(("row"))">(1);
-        },
-        ExitedWithCode(47), "^velkoran: severe \\(47\\): write to READONLY file, unit 1, file ");
+    EXPECT_EXIT(as_run([&] {
+                    open_unit(units(), 1, program);
+                    write_formatted<R"(("row"))">(units(), 1);
+                }),
+                ExitedWithCode(47), "^velkoran: severe \\(47\\): write to READONLY file, unit 1, file ");
     EXPECT_EQ(std::filesystem::file_size(program), size);
 }
 
 TEST_F(OpenUnitTest, FileOfStandardOutputIsHeldByTheConsole) {
     write_file("me.csv", "old\n");
     EXPECT_EXIT(
-        {
+        as_run([&] {
             ::dup2(::open("me.csv", O_WRONLY | O_APPEND), STDOUT_FILENO);
-            open_unit(2, "./me.csv");
-        },
+            open_unit(units(), 2, "./me.csv");
+        }),
         ExitedWithCode(30),
         "^velkoran: the file is already connected to unit -1\n" + report(30, "open failure", 2, "./me.csv"));
     EXPECT_EQ(read_file("me.csv"), "old\n");
 
     // Devices stay free to share, and so do pipes.
-    EXPECT_EXIT(
-        {
-            ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
-            open_unit(2, "/dev/null");
-            write_formatted<R"(("row"))">(2);
-            int ends[2];
-            ::pipe(ends);
-            ::dup2(ends[1], STDOUT_FILENO);
-            open_unit(3, "/dev/fd/" + std::to_string(ends[0]));
-            ::_exit(0);
-        },
-        ExitedWithCode(0), "^$");
+    EXPECT_EXIT(as_run([&] {
+                    ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+                    open_unit(units(), 2, "/dev/null");
+                    write_formatted<R"(("row"))">(units(), 2);
+                    int ends[2];
+                    ::pipe(ends);
+                    ::dup2(ends[1], STDOUT_FILENO);
+                    open_unit(units(), 3, "/dev/fd/" + std::to_string(ends[0]));
+                    ::_exit(0);
+                }),
+                ExitedWithCode(0), "^$");
 }
 
 }  // namespace

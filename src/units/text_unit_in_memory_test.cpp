@@ -13,7 +13,7 @@
 #include "support/measurement_files.h"
 #include "support/whole_run.h"
 #include "units/text_unit.h"
-#include "units/unit_table.h"
+#include "units/units.h"
 
 namespace velkoran {
 namespace {
@@ -27,12 +27,12 @@ TEST(TextUnitInMemory, NameChangedBetweenItsLookUpAndItsOpenReachesNoHeldFile) {
     setup.files = {{"Velkoran.cfg", "configuration\n"}, {"meas.txt", "measurements\n"}, {"empty.csv", ""}};
     setup.links["me.csv"] = {"empty.csv", "meas.txt"};
     const Outcome run = run_in_memory(setup, [](Platform& system) {
-        connect_platform(system);
-        open_unit(2, "Velkoran.cfg");
-        open_unit(1, "meas.txt");
-        open_unit(2, "me.csv");
-        write_formatted<R"(("table"))">(2);
-        end_process(0);
+        test_support::as_run(system, [](Units& units) {
+            open_unit(units, 2, "Velkoran.cfg");
+            open_unit(units, 1, "meas.txt");
+            open_unit(units, 2, "me.csv");
+            write_formatted<R"(("table"))">(units, 2);
+        });
     });
     EXPECT_EQ(run.status, 30U);
     EXPECT_EQ(run.error_output,

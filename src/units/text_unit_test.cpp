@@ -26,12 +26,11 @@ protected:
     // Gives what followed the report line.
     template <class Read>
     std::string after_report(int number, Read read) {
-        EXPECT_EXIT(
-            {
-                ::dup2(::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-                read();
-            },
-            ExitedWithCode(number), "");
+        EXPECT_EXIT(as_run([&] {
+                        ::dup2(::open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+                        read();
+                    }),
+                    ExitedWithCode(number), "");
         const std::string errors = read_file("errors.txt");
         EXPECT_TRUE(errors.starts_with("velkoran: severe (" + std::to_string(number) + ")")) << errors;
         const auto line_end = errors.find('\n');
@@ -59,15 +58,15 @@ Text<80> line_of(const std::string& text) {
 // ---- writing
 
 TEST_F(TextUnitTest, EachRecordReachesTheFileWhenItsWriteEnds) {
-    open_unit(3, "table.csv");
-    write_formatted<R"(("number , wavelength", $))">(3);
+    open_unit(units(), 3, "table.csv");
+    write_formatted<R"(("number , wavelength", $))">(units(), 3);
     EXPECT_EQ(read_file("table.csv"), "number , wavelength");
-    write_formatted<R"((" , m", I1, " , e", I1, $))">(3, 1, 1);
-    write_formatted<R"((""))">(3);
+    write_formatted<R"((" , m", I1, " , e", I1, $))">(units(), 3, 1, 1);
+    write_formatted<R"((""))">(units(), 3);
     EXPECT_EQ(read_file("table.csv"), "number , wavelength , m1 , e1\r\n");
 
     const Text<80> header = line_of(std::string(70, 'h') + "0123456789");
-    write_formatted<"(A70, /)">(3, header);
+    write_formatted<"(A70, /)">(units(), 3, header);
     EXPECT_EQ(read_file("table.csv"),
               "number , wavelength , m1 , e1\r\n" + std::string(70, 'h') + "\r\n\r\n");
 }
@@ -75,11 +74,11 @@ TEST_F(TextUnitTest, EachRecordReachesTheFileWhenItsWriteEnds) {
 TEST_F(TextUnitTest, ExistingFileKeepsItsContentsUntilItsFirstRecordAndEndsWithTheLast) {
     const std::string old = "an old table that is longer than the new one\r\n2\r\n3\r\n";
     write_file("table.csv", old);
-    open_unit(2, "table.csv");
+    open_unit(units(), 2, "table.csv");
     EXPECT_EQ(read_file("table.csv"), old);
-    write_formatted<R"(("new", $))">(2);
+    write_formatted<R"(("new", $))">(units(), 2);
     EXPECT_EQ(read_file("table.csv"), "new");
-    write_formatted<R"((" row"))">(2);
+    write_formatted<R"((" row"))">(units(), 2);
     EXPECT_EQ(read_file("table.csv"), "new row\r\n");
 }
 
@@ -87,43 +86,41 @@ TEST_F(TextUnitTest, ExistingFileKeepsItsContentsUntilItsFirstRecordAndEndsWithT
 // new file too keeps its contents until its first record and ends there.
 TEST_F(TextUnitTest, UnitConnectedAgainCutsItsNewFileAtItsFirstRecord) {
     write_file("second.csv", "old contents, longer than the record\n");
-    open_unit(3, "first.csv");
-    write_formatted<R"(("one"))">(3);
-    open_unit(3, "second.csv");
+    open_unit(units(), 3, "first.csv");
+    write_formatted<R"(("one"))">(units(), 3);
+    open_unit(units(), 3, "second.csv");
     EXPECT_EQ(read_file("second.csv"), "old contents, longer than the record\n");
-    write_formatted<R"(("two"))">(3);
+    write_formatted<R"(("two"))">(units(), 3);
     EXPECT_EQ(read_file("first.csv"), "one\r\n");
     EXPECT_EQ(read_file("second.csv"), "two\r\n");
 }
 
 TEST_F(TextUnitTest, MissingFileIsCreatedEmptyByTheOpen) {
-    open_unit(1, "  measurements.txt  ");
+    open_unit(units(), 1, "  measurements.txt  ");
     EXPECT_TRUE(std::filesystem::exists("measurements.txt"));
     EXPECT_EQ(std::filesystem::file_size("measurements.txt"), 0U);
 }
 
 TEST_F(TextUnitTest, DevicesMayBeSharedByUnits) {
     // A failure report would end the child with its number instead.
-    EXPECT_EXIT(
-        {
-            open_unit(2, "/dev/null");
-            open_unit(3, "/dev/null");
-            write_formatted<R"(("a"))">(2);
-            write_formatted<R"(("b"))">(3);
-            ::_exit(0);
-        },
-        ExitedWithCode(0), "^$");
+    EXPECT_EXIT(as_run([&] {
+                    open_unit(units(), 2, "/dev/null");
+                    open_unit(units(), 3, "/dev/null");
+                    write_formatted<R"(("a"))">(units(), 2);
+                    write_formatted<R"(("b"))">(units(), 3);
+                    ::_exit(0);
+                }),
+                ExitedWithCode(0), "^$");
 }
 
 TEST_F(TextUnitTest, ListDirectedRecordIsABlankAndTheText) {
-    EXPECT_EXIT(
-        {
-            ::dup2(::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-            write_list_directed("");
-            write_list_directed("Wrong title index !");
-            ::_exit(0);
-        },
-        ExitedWithCode(0), "");
+    EXPECT_EXIT(as_run([&] {
+                    ::dup2(::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+                    write_list_directed(units(), "");
+                    write_list_directed(units(), "Wrong title index !");
+                    ::_exit(0);
+                }),
+                ExitedWithCode(0), "");
     EXPECT_EQ(read_file("console.txt"), " \r\n Wrong title index !\r\n");
 }
 
@@ -131,10 +128,10 @@ TEST_F(TextUnitTest, ListDirectedRecordIsABlankAndTheText) {
 
 TEST_F(TextUnitTest, RecordsEndAtLfWithOneCrBeforeItDropped) {
     write_file("lines.txt", "crlf\r\nlf\nin\rner\r\n\r\r\nlast");
-    open_unit(1, "lines.txt");
+    open_unit(units(), 1, "lines.txt");
     for (const std::string expected : {"crlf", "lf", "in\rner", "\r", "last"}) {
         Text<80> line{};
-        read_formatted<"(A80)">(1, line);
+        read_formatted<"(A80)">(units(), 1, line);
         EXPECT_EQ(line, line_of(expected));
     }
 }
@@ -143,24 +140,23 @@ TEST_F(TextUnitTest, RecordsEndAtLfWithOneCrBeforeItDropped) {
 // of the input is part of the last line, of a file and of the console.
 TEST_F(TextUnitTest, CrAtTheVeryEndIsPartOfTheLastLine) {
     write_file("config.txt", "line\r\n8,12,3\r");
-    open_unit(2, "config.txt");
+    open_unit(units(), 2, "config.txt");
     Text<80> line{};
-    read_formatted<"(A80)">(2, line);
+    read_formatted<"(A80)">(units(), 2, line);
     EXPECT_EQ(line, line_of("line"));
     std::int32_t a = 0, b = 0, c = 0;
-    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(2, a, b, c); }),
+    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(units(), 2, a, b, c); }),
               "velkoran: line 2, columns 6-7: \"3\\x0d\"\n");
 
     // Ctrl-Z and a CR at the end of the console input is a line, not its end.
     write_file("typed.txt", "\x1a\r");
-    EXPECT_EXIT(
-        {
-            ::dup2(::open("typed.txt", O_RDONLY), STDIN_FILENO);
-            Text<1> answer{};
-            read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
-            ::_exit(answer[0] == '\x1a' ? 0 : 1);
-        },
-        ExitedWithCode(0), "^$");
+    EXPECT_EXIT(as_run([&] {
+                    ::dup2(::open("typed.txt", O_RDONLY), STDIN_FILENO);
+                    Text<1> answer{};
+                    read_formatted<"(A1)">(units(), CONSOLE_INPUT_UNIT, answer);
+                    ::_exit(answer[0] == '\x1a' ? 0 : 1);
+                }),
+                ExitedWithCode(0), "^$");
 }
 
 // The mark that editors put before UTF-8 text is left out only where the
@@ -182,67 +178,67 @@ TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
     };
     for (const Case& c : cases) {
         write_file("marked.txt", c.bytes);
-        open_unit(2, "marked.txt");
+        open_unit(units(), 2, "marked.txt");
         if (c.skipped) {
-            skip_byte_order_mark(2);
+            skip_byte_order_mark(units(), 2);
         }
         for (const std::string& expected : c.lines) {
             Text<80> line{};
-            read_formatted<"(A80)">(2, line);
+            read_formatted<"(A80)">(units(), 2, line);
             EXPECT_EQ(line, line_of(expected)) << c.bytes;
         }
-        close_all_units();
+        units().close_all();
     }
 
     // Columns count from after it.
     write_file("marked.txt", mark + " 8 2x 3\n");
-    open_unit(2, "marked.txt");
-    skip_byte_order_mark(2);
+    open_unit(units(), 2, "marked.txt");
+    skip_byte_order_mark(units(), 2);
     std::int32_t a = 0, b = 0, c = 0;
-    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(2, a, b, c); }),
+    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(units(), 2, a, b, c); }),
               "velkoran: line 1, columns 3-5: \" 2x\"\n");
 }
 
 TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {
     const std::string long_line = std::string(80, 'a') + std::string(1 << 20, 'b');
     write_file("lines.txt", long_line + "\nnext\n");
-    open_unit(1, "lines.txt");
+    open_unit(units(), 1, "lines.txt");
     Text<80> line{};
-    read_formatted<"(A80)">(1, line);
+    read_formatted<"(A80)">(units(), 1, line);
     EXPECT_EQ(line, line_of(std::string(80, 'a')));
-    read_formatted<"(A80)">(1, line);
+    read_formatted<"(A80)">(units(), 1, line);
     EXPECT_EQ(line, line_of("next"));
 }
 
 TEST_F(TextUnitTest, RecordBreaksReadWholeLines) {
     write_file("block.txt", "skip\nskip\nskip\nskip\n  42\nskip\nskip\nheader\nskip\nafter\n");
-    open_unit(1, "block.txt");
+    open_unit(units(), 1, "block.txt");
     std::int32_t number = 0;
-    read_formatted<"(////, I4)">(1, number);
+    read_formatted<"(////, I4)">(units(), 1, number);
     EXPECT_EQ(number, 42);
     Text<80> header{};
-    read_formatted<"(//, A80, /)">(1, header);
+    read_formatted<"(//, A80, /)">(units(), 1, header);
     EXPECT_EQ(header, line_of("header"));
-    read_formatted<"(A80)">(1, header);
+    read_formatted<"(A80)">(units(), 1, header);
     EXPECT_EQ(header, line_of("after"));
 }
 
 TEST_F(TextUnitTest, ReopeningTheSameFileOnItsUnitChangesNothing) {
     write_file("config.txt", "first\nsecond\n");
-    open_unit(2, "config.txt");
+    open_unit(units(), 2, "config.txt");
     Text<80> line{};
-    read_formatted<"(A80)">(2, line);
-    open_unit(2, "./config.txt");
-    read_formatted<"(A80)">(2, line);
+    read_formatted<"(A80)">(units(), 2, line);
+    open_unit(units(), 2, "./config.txt");
+    read_formatted<"(A80)">(units(), 2, line);
     EXPECT_EQ(line, line_of("second"));
 }
 
 TEST_F(TextUnitTest, WritingAfterReadingContinuesWhereReadingStopped) {
     write_file("config.txt", "first\nsecond\nthird\n");
-    open_unit(2, "config.txt");
+    open_unit(units(), 2, "config.txt");
     Text<80> line{};
-    read_formatted<"(A80)">(2, line);
-    write_formatted<R"(("written"))">(2);
+    read_formatted<"(A80)">(units(), 2, line);
+    write_formatted<R"(("written"))">(units(), 2);
     EXPECT_EQ(read_file("config.txt"), "first\nwritten\r\n");
 }
 
@@ -250,13 +246,13 @@ TEST_F(TextUnitTest, WritingAfterReadingContinuesWhereReadingStopped) {
 
 TEST_F(TextUnitTest, EndOfFile) {
     write_file("short.txt", "one\n\x1a\nafter the end\n");
-    open_unit(1, "short.txt");
+    open_unit(units(), 1, "short.txt");
     Text<80> line{};
-    read_formatted<"(A80)">(1, line);
+    read_formatted<"(A80)">(units(), 1, line);
     EXPECT_EXIT(
-        read_formatted<"(A80)">(1, line), ExitedWithCode(24),
+        as_run([&] { read_formatted<"(A80)">(units(), 1, line); }), ExitedWithCode(24),
         "^" + report(24, "end-of-file during read", 1, "short.txt", "line 2 is past the end of the file"));
-    EXPECT_EXIT(read_formatted<"(/, A80)">(1, line), ExitedWithCode(24),
+    EXPECT_EXIT(as_run([&] { read_formatted<"(/, A80)">(units(), 1, line); }), ExitedWithCode(24),
                 "line 2 is past the end of the file\n$");
 }
 
@@ -274,36 +270,37 @@ TEST_F(TextUnitTest, EndOfFileNamesTheLineTheReadNeeded) {
     };
     for (const Case& c : cases) {
         write_file("lines.txt", c.bytes);
-        open_unit(1, "lines.txt");
+        open_unit(units(), 1, "lines.txt");
         Text<80> line{};
         const std::string after = after_report(24, [&] {
             for (;;) {
-                read_formatted<"(A80)">(1, line);
+                read_formatted<"(A80)">(units(), 1, line);
             }
         });
         EXPECT_EQ(after, "velkoran: " + std::string(c.location) + "\n") << c.bytes;
-        close_all_units();
+        units().close_all();
     }
 }
 
 TEST_F(TextUnitTest, CtrlZEndsTheFileOnlyAsAWholeLine) {
     write_file("marks.txt", "\x1a and more\n\x1a\x1a\n \x1a\n\x1a\r\nhidden\n");
-    open_unit(1, "marks.txt");
+    open_unit(units(), 1, "marks.txt");
     for (const std::string expected : {"\x1a and more", "\x1a\x1a", " \x1a"}) {
         Text<80> line{};
-        read_formatted<"(A80)">(1, line);
+        read_formatted<"(A80)">(units(), 1, line);
         EXPECT_EQ(line, line_of(expected));
     }
     Text<80> line{};
-    EXPECT_EXIT(read_formatted<"(A80)">(1, line), ExitedWithCode(24), "end-of-file during read");
+    EXPECT_EXIT(as_run([&] { read_formatted<"(A80)">(units(), 1, line); }), ExitedWithCode(24),
+                "end-of-file during read");
 }
 
 TEST_F(TextUnitTest, BadNumberIsAConversionError) {
     write_file("bad.txt", "  0.34x\n");
-    open_unit(1, "bad.txt");
+    open_unit(units(), 1, "bad.txt");
     double value = 0;
     EXPECT_EXIT(
-        read_formatted<"(F8.4)">(1, value), ExitedWithCode(64),
+        as_run([&] { read_formatted<"(F8.4)">(units(), 1, value); }), ExitedWithCode(64),
         "^" + report(64, "input conversion error", 1, "bad.txt", R"(line 1, columns 1-8: "  0\.34x")"));
 }
 
@@ -328,12 +325,13 @@ TEST_F(TextUnitTest, FieldThatDidNotConvertIsShownWithItsLineAndColumns) {
     };
     for (const Case& c : cases) {
         write_file("field.txt", "skipped\n" + c.line + "\n");
-        open_unit(1, "field.txt");
+        open_unit(units(), 1, "field.txt");
         std::int32_t a = 0, b = 0;
         double f = 0;
-        const std::string after = after_report(64, [&] { read_formatted<"(/, I2, I3, F8.4)">(1, a, b, f); });
+        const std::string after =
+            after_report(64, [&] { read_formatted<"(/, I2, I3, F8.4)">(units(), 1, a, b, f); });
         EXPECT_EQ(after, "velkoran: " + std::string(c.location) + "\n") << c.line;
-        close_all_units();
+        units().close_all();
     }
 }
 
@@ -344,28 +342,28 @@ TEST_F(TextUnitTest, LinesAreCountedFromTheOpenThroughEveryBlockReadAhead) {
     }
     write_file("long.txt", many + "  x\n");
     write_file("other.txt", "y\n");
-    open_unit(1, "long.txt");
+    open_unit(units(), 1, "long.txt");
     std::int32_t number = 0;
     for (int line = 1; line < 10; ++line) {
-        read_formatted<"(I3)">(1, number);
+        read_formatted<"(I3)">(units(), 1, number);
     }
-    open_unit(1, "./long.txt");  // the same file: nothing changes
+    open_unit(units(), 1, "./long.txt");  // the same file: nothing changes
     EXPECT_EQ(after_report(64,
                            [&] {
                                for (;;) {
-                                   read_formatted<"(I3)">(1, number);
+                                   read_formatted<"(I3)">(units(), 1, number);
                                }
                            }),
               "velkoran: line 30000, columns 1-3: \"  x\"\n");
-    open_unit(1, "other.txt");
-    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I3)">(1, number); }),
+    open_unit(units(), 1, "other.txt");
+    EXPECT_EQ(after_report(64, [&] { read_formatted<"(I3)">(units(), 1, number); }),
               "velkoran: line 1, columns 1-3: \"y\"\n");
 }
 
 TEST_F(TextUnitTest, OpenFailures) {
     std::filesystem::create_directory("folder");
     write_file("taken.txt", "");
-    open_unit(1, "taken.txt");
+    open_unit(units(), 1, "taken.txt");
     struct Case {
         std::string name;
         int number;
@@ -384,24 +382,25 @@ TEST_F(TextUnitTest, OpenFailures) {
              report(30, "open failure", 3, "./taken.txt")},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(open_unit(3, c.name), ExitedWithCode(c.number), c.pattern) << c.name;
+        EXPECT_EXIT(as_run([&] { open_unit(units(), 3, c.name); }), ExitedWithCode(c.number), c.pattern)
+            << c.name;
     }
 }
 
 TEST_F(TextUnitTest, NameLosesLeadingBlanksAndTrailingBlanksAndNuls) {
     using namespace std::string_view_literals;
     for (const std::string_view given : {"  table.csv"sv, "table.csv \0 \0\0"sv, " table.csv\0"sv}) {
-        open_unit(3, given);
-        write_formatted<R"(("row"))">(3);
+        open_unit(units(), 3, given);
+        write_formatted<R"(("row"))">(units(), 3);
         EXPECT_EQ(read_file("table.csv"), "row\r\n") << given;
-        close_all_units();
+        units().close_all();
         std::filesystem::remove("table.csv");
     }
 }
 
 TEST_F(TextUnitTest, RefusedWriteIsReportedWithTheSystemsWord) {
-    open_unit(3, "/dev/full");
-    EXPECT_EXIT(write_formatted<R"(("row"))">(3), ExitedWithCode(38),
+    open_unit(units(), 3, "/dev/full");
+    EXPECT_EXIT(as_run([&] { write_formatted<R"(("row"))">(units(), 3); }), ExitedWithCode(38),
                 "^velkoran: No space left on device\nvelkoran: severe \\(38\\): error during write, unit 3, "
                 "file /dev/full\n$");
 }
@@ -419,34 +418,30 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
                                                std::filesystem::perms::others_read |
                                                std::filesystem::perms::others_exec);
 
-    EXPECT_EXIT(
-        {
-            become_nobody();
-            open_unit(3, "read-only.csv");
-            write_formatted<R"(("row"))">(3);
-        },
-        ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "read-only.csv"));
+    EXPECT_EXIT(as_run([&] {
+                    become_nobody();
+                    open_unit(units(), 3, "read-only.csv");
+                    write_formatted<R"(("row"))">(units(), 3);
+                }),
+                ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "read-only.csv"));
     EXPECT_EQ(read_file("read-only.csv"), "old\n");
-    EXPECT_EXIT(
-        {
-            become_nobody();
-            open_unit(1, "secret.txt");
-        },
-        ExitedWithCode(9), "^" + report(9, "permission to access file denied", 1, "secret.txt"));
+    EXPECT_EXIT(as_run([&] {
+                    become_nobody();
+                    open_unit(units(), 1, "secret.txt");
+                }),
+                ExitedWithCode(9), "^" + report(9, "permission to access file denied", 1, "secret.txt"));
     // A missing file in a folder that may not be written is refused access;
     // a missing folder stays missing.
-    EXPECT_EXIT(
-        {
-            become_nobody();
-            open_unit(2, "locked/new.csv");
-        },
-        ExitedWithCode(9), "^" + report(9, "permission to access file denied", 2, "locked/new.csv"));
-    EXPECT_EXIT(
-        {
-            become_nobody();
-            open_unit(2, "locked/missing/new.csv");
-        },
-        ExitedWithCode(29), "^" + report(29, "file not found", 2, "locked/missing/new.csv"));
+    EXPECT_EXIT(as_run([&] {
+                    become_nobody();
+                    open_unit(units(), 2, "locked/new.csv");
+                }),
+                ExitedWithCode(9), "^" + report(9, "permission to access file denied", 2, "locked/new.csv"));
+    EXPECT_EXIT(as_run([&] {
+                    become_nobody();
+                    open_unit(units(), 2, "locked/missing/new.csv");
+                }),
+                ExitedWithCode(29), "^" + report(29, "file not found", 2, "locked/missing/new.csv"));
 }
 
 // The system's setting that refuses an open asking to create a file that
@@ -496,56 +491,53 @@ TEST_F(TextUnitTest, WritableFileOfAnotherUserInASharedStickyFolderIsWritten) {
     if (!protection.set()) {
         GTEST_SKIP() << "fs.protected_regular cannot be set here: the open is not refused either way";
     }
-    EXPECT_EXIT(
-        {
-            become_nobody();
-            open_unit(3, "shared/table.csv");
-            write_formatted<R"(("row"))">(3);
-            ::_exit(0);
-        },
-        ExitedWithCode(0), "^$");
+    EXPECT_EXIT(as_run([&] {
+                    become_nobody();
+                    open_unit(units(), 3, "shared/table.csv");
+                    write_formatted<R"(("row"))">(units(), 3);
+                    ::_exit(0);
+                }),
+                ExitedWithCode(0), "^$");
     EXPECT_EQ(read_file("shared/table.csv"), "row\r\n");
 }
 
 TEST_F(TextUnitTest, ConsoleFailures) {
     EXPECT_EXIT(
-        {
-            platform().prepare_process();
+        as_run([&] {
+            system_.prepare_process();
             int ends[2];
             ::pipe(ends);
             ::close(ends[0]);
             ::dup2(ends[1], STDOUT_FILENO);
-            write_list_directed("nobody reads this");
-        },
+            write_list_directed(units(), "nobody reads this");
+        }),
         ExitedWithCode(38),
         "^velkoran: Broken pipe\nvelkoran: severe \\(38\\): error during write, unit -1, file CONOUT\\$\n$");
     Text<1> answer{};
-    EXPECT_EXIT(
-        {
-            ::close(STDIN_FILENO);
-            read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
-        },
-        ExitedWithCode(39),
-        "^velkoran: Bad file descriptor\nvelkoran: severe \\(39\\): error during read, unit -4, file "
-        "CONIN\\$\n$");
-    EXPECT_EXIT(
-        {
-            ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
-            read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
-        },
-        ExitedWithCode(24), "^velkoran: severe \\(24\\): end-of-file during read, unit -4, file CONIN\\$\n$");
+    EXPECT_EXIT(as_run([&] {
+                    ::close(STDIN_FILENO);
+                    read_formatted<"(A1)">(units(), CONSOLE_INPUT_UNIT, answer);
+                }),
+                ExitedWithCode(39),
+                "^velkoran: Bad file descriptor\nvelkoran: severe \\(39\\): error during read, unit -4, file "
+                "CONIN\\$\n$");
+    EXPECT_EXIT(as_run([&] {
+                    ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+                    read_formatted<"(A1)">(units(), CONSOLE_INPUT_UNIT, answer);
+                }),
+                ExitedWithCode(24),
+                "^velkoran: severe \\(24\\): end-of-file during read, unit -4, file CONIN\\$\n$");
 }
 
 TEST_F(TextUnitTest, ConsoleLineIsReadWithoutTakingAByteMore) {
     write_file("typed.txt", "yes, done\nfor whoever reads next\n");
     Text<1> answer{};
-    EXPECT_EXIT(
-        {
-            ::dup2(::open("typed.txt", O_RDONLY), STDIN_FILENO);
-            read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
-            ::_exit(static_cast<int>(::lseek(STDIN_FILENO, 0, SEEK_CUR)));
-        },
-        ExitedWithCode(10), "");
+    EXPECT_EXIT(as_run([&] {
+                    ::dup2(::open("typed.txt", O_RDONLY), STDIN_FILENO);
+                    read_formatted<"(A1)">(units(), CONSOLE_INPUT_UNIT, answer);
+                    ::_exit(static_cast<int>(::lseek(STDIN_FILENO, 0, SEEK_CUR)));
+                }),
+                ExitedWithCode(10), "");
 }
 
 }  // namespace

@@ -8,17 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "os/platform_posix.h"
-#include "units/unit_table.h"
+#include "units/run_end.h"
+#include "units/units.h"
 
 namespace velkoran::test_support {
 
 class ScratchDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        connect_platform(system_);
+        units_ = std::make_unique<Units>(system_);
         previous_ = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "velkoran-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -27,7 +29,7 @@ protected:
     }
 
     void TearDown() override {
-        close_all_units();
+        units_->close_all();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(path_);
     }
@@ -52,8 +54,22 @@ protected:
                (location.empty() ? "" : "velkoran: " + location + "\n") + "$";
     }
 
+    Units& units() { return *units_; }
+
+    // Runs `body` as a run runs it, where a death test runs it: a failure
+    // raised in it is reported as a run reports it, and the process ends
+    // with the run's exit status.
+    template <class Body>
+    [[noreturn]] void as_run(Body body) {
+        system_.exit_process(run_to_its_end(*units_, [&] {
+            body();
+            return 0U;
+        }));
+    }
+
     std::filesystem::path path_;
     PosixPlatform system_;
+    std::unique_ptr<Units> units_;
 
 private:
     std::filesystem::path previous_;
