@@ -31,6 +31,7 @@
 
 #include "run/configuration.h"
 #include "run/run_program.h"
+#include "store/records.h"
 #include "support/in_memory_platform.h"
 #include "support/whole_run.h"
 
@@ -266,7 +267,7 @@ void check_devices_shared(const Outcome& run) {
 
 template <std::size_t N>
 Outcome run_with(const Setup& setup, const std::array<std::string_view, N>& arguments) {
-    return test_support::run_in_memory(setup, [&](Platform& system) { run_program(system, arguments); });
+    return test_support::run_in_memory(setup, [&](Platform& system) { system.exit_process(run_program(system, arguments)); });
 }
 
 constexpr std::string_view PROMPT_END = " \r\nPress RETURN to terminate the program !";
