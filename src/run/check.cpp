@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "check/check.h"
 #include "check/checked_file.h"
 #include "check/checked_read.h"
 #include "check/findings.h"
@@ -13,6 +14,7 @@
 #include "run/run_program.h"
 #include "store/measurement_set.h"
 #include "tables/tables.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 namespace {
@@ -43,10 +45,23 @@ struct CheckedConfiguration {
 
 constexpr std::size_t COUNTS_LINE = 5;
 
-CheckedConfiguration check_configuration(Findings& findings) {
+// TEMPORARY, until the check of a folder moves to src/check with its own
+// way of naming files: the name in the folder, as the findings show it.
+std::string in_folder(std::string_view folder, std::string_view name) {
+    const bool absolute =
+        name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
+    if (folder.empty() || absolute) {
+        return std::string(name);
+    }
+    const bool separated = folder.ends_with('/') || folder.ends_with('\\');
+    return std::string(folder) + (separated ? "" : "/") + std::string(name);
+}
+
+CheckedConfiguration check_configuration(Findings& findings, std::string_view folder) {
     CheckedConfiguration configuration;
     CheckedFile file;
-    if (!file.open(CONFIGURATION_FILE_NAME, CONFIGURATION_FILE_NAME, findings)) {
+    const std::string path = in_folder(folder, CONFIGURATION_FILE_NAME);
+    if (!file.open(path, path, findings)) {
         return configuration;
     }
     file.skip_byte_order_mark();
@@ -85,23 +100,43 @@ CheckedConfiguration check_configuration(Findings& findings) {
     return configuration;
 }
 
-}  // namespace
-
-void check_files() {
-    Findings findings;
-    const CheckedConfiguration configuration = check_configuration(findings);
-    std::string files(CONFIGURATION_FILE_NAME);
+// The files checked, as the summary names them.
+std::string check_in(Findings& findings, std::string_view folder) {
+    const CheckedConfiguration configuration = check_configuration(findings, folder);
+    std::string files = in_folder(folder, CONFIGURATION_FILE_NAME);
     if (configuration.complete && configuration.counts_in_range[WAVELENGTH_COUNT] &&
         configuration.counts_in_range[MEASUREMENT_COUNT]) {
-        const std::string name =
+        const std::string built =
             build_file_name(view_of(configuration.names[0]), view_of(configuration.names[1]));
+        // In a folder, the name the open takes, without its leading blanks.
+        const std::string name = folder.empty() ? built : in_folder(folder, name_to_open(built));
         check_measurement_file(name, name,
                                {.wavelengths = configuration.counts[WAVELENGTH_COUNT],
                                 .measurements = configuration.counts[MEASUREMENT_COUNT]},
                                findings);
         files += " and " + name;
     }
+    return files;
+}
+
+}  // namespace
+
+// TEMPORARY stand-in for the check of one folder in src/check.
+void check_folder(Findings& findings, std::string_view folder) { (void)check_in(findings, folder); }
+
+void check_files() {
+    Findings findings;
+    const std::string files = check_in(findings, "");
     findings.sum_up(files);
+    stop_run(findings.none() ? NORMAL_END : CHECK_FOUND_PROBLEMS);
+}
+
+void check_folders(std::span<const Folder> folders) {
+    Findings findings;
+    for (const Folder& folder : folders) {
+        check_folder(findings, folder.path);
+    }
+    findings.sum_up(counted(folders.size(), "folder"));
     stop_run(findings.none() ? NORMAL_END : CHECK_FOUND_PROBLEMS);
 }
 

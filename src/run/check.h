@@ -3,9 +3,16 @@
 // written.
 #pragma once
 
+#include <span>
+
+#include "run/folder_arguments.h"
+
 namespace velkoran {
 
-// Ends the process: status 0 when nothing was found, 1 otherwise.
+// Each ends the process: status 0 when nothing was found, 1 otherwise.
+// The files of the working directory:
 [[noreturn]] void check_files();
+// The files of each folder, with one summary for all:
+[[noreturn]] void check_folders(std::span<const Folder> folders);
 
 }  // namespace velkoran

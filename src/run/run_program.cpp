@@ -1,5 +1,6 @@
 #include "run/run_program.h"
 
+#include <cassert>
 #include <cstdint>
 #include <new>
 
@@ -8,6 +9,8 @@
 #include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/file_set.h"
+#include "run/folder_arguments.h"
+#include "run/folder_runs.h"
 #include "store/measurement_set.h"
 #include "tables/tables.h"
 #include "units/failure.h"
@@ -23,9 +26,36 @@ namespace {
 // report itself asks for none.
 [[noreturn]] void report_memory_exhausted() { report_failure(FailureNumber::InsufficientVirtualMemory); }
 
+// A blank line and the prompt, and the answer read.
+void wait_for_return() {
+    write_list_directed("");
+    write_formatted<R"(("Press RETURN to terminate the program !", $))">(CONSOLE_OUTPUT_UNIT);
+    Text<1> answer{};
+    read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
+}
+
+// Every argument is looked at before anything runs; a check of the folders
+// runs here, in this process, as it writes nothing. A call that ends
+// normally asks for RETURN once, at its end, as a run does; one that
+// failed ends as the first failed run did.
+[[noreturn]] void run_in_folders_and_end(Platform& system, Processes& processes, const CommandLine& command) {
+    const FolderArguments arguments = look_at_folders(system, processes, command.folders);
+    if (!arguments.refusal.empty()) {
+        refuse_command_line(arguments.refusal);
+    }
+    if (command.check) {
+        check_folders(arguments.folders);
+    }
+    const std::uint32_t status = run_in_folders(system, processes, arguments.folders, command);
+    if (status == 0 && !command.no_wait) {
+        finish_run();
+    }
+    stop_run(static_cast<int>(status));
+}
+
 }  // namespace
 
-void run_program(Platform& system, std::span<const std::string_view> arguments) {
+void run_program(Platform& system, std::span<const std::string_view> arguments, Processes* processes) {
     connect_platform(system);
     std::set_new_handler(report_memory_exhausted);
     if (const Platform::MissingStream missing = platform().prepare_process(); missing.error != 0) {
@@ -37,35 +67,35 @@ void run_program(Platform& system, std::span<const std::string_view> arguments) 
                         .detail = platform().describe(missing.error)});
     }
     const CommandLine command = read_command_line(arguments);
-    switch (command.request) {
-    case Request::Help:
+    if (!command.refusal.empty()) {
+        refuse_command_line(command.refusal);
+    }
+    if (command.help) {
         show_help();
-    case Request::Version:
+    }
+    if (command.version) {
         show_version();
-    case Request::Unknown:
-        reject_argument(command.unknown);
-    case Request::Check:
+    }
+    if (!command.folders.empty()) {
+        assert(processes != nullptr && "a program of files in memory names no folder");
+        run_in_folders_and_end(system, *processes, command);
+    }
+    if (command.check) {
         check_files();
-    case Request::Run:
-    case Request::RunWithoutWaiting:
-        break;
     }
     MeasurementSet& set = reserve_measurement_set();
     read_configuration(set);
     open_file_set(set);
     read_measurements(set);
     write_tables(set);
-    if (command.request == Request::RunWithoutWaiting) {
+    if (command.no_wait) {
         stop_run(NORMAL_END);
     }
     finish_run();
 }
 
 void finish_run() {
-    write_list_directed("");
-    write_formatted<R"(("Press RETURN to terminate the program !", $))">(CONSOLE_OUTPUT_UNIT);
-    Text<1> answer{};
-    read_formatted<"(A1)">(CONSOLE_INPUT_UNIT, answer);
+    wait_for_return();
     stop_run(NORMAL_END);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "os/platform.h"
+#include "os/processes.h"
 
 namespace velkoran {
 
@@ -16,8 +17,11 @@ inline constexpr int USAGE_ERROR = 2;
 inline constexpr int CHECK_FOUND_PROBLEMS = 1;
 
 // The whole run, on the operating system that `system` stands for, as the
-// arguments of its command line (without the program's name) ask.
-[[noreturn]] void run_program(Platform& system, std::span<const std::string_view> arguments = {});
+// arguments of its command line (without the program's name) ask. Runs in
+// the FOLDERs it names are started through `processes`, which a program of
+// files in memory has none of (and names no folder).
+[[noreturn]] void run_program(Platform& system, std::span<const std::string_view> arguments = {},
+                              Processes* processes = nullptr);
 [[noreturn]] void finish_run();
 // The message on the console, and on standard error where in the
 // configuration the rejected count stands.

@@ -51,11 +51,17 @@ void append_hex_escape(std::string& out, unsigned char byte) {
     out += HEX_DIGITS[static_cast<std::size_t>(byte & 0xFU)];
 }
 
-[[noreturn]] void end_run(FailureNumber failure) {
-    end_process(FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure));
-}
+[[noreturn]] void end_run(FailureNumber failure) { end_process(exit_status_of(failure)); }
 
 }  // namespace
+
+std::uint32_t exit_status_of(FailureNumber failure) {
+    return FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure);
+}
+
+std::uint32_t number_of_exit_status(std::uint32_t status) {
+    return (status & FAILURE_EXIT_BASE) == FAILURE_EXIT_BASE ? status - FAILURE_EXIT_BASE : status;
+}
 
 std::string quoted(std::string_view text) {
     std::string out = "\"";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ struct FailedUnit {
     std::string_view name;
     std::string_view detail;
 };
+
+// The exit status of a run that the failure ends (on POSIX, which keeps
+// the low 8 bits of a status, that is the failure's number), and the
+// failure number or other status that an exit status stands for.
+std::uint32_t exit_status_of(FailureNumber failure);
+std::uint32_t number_of_exit_status(std::uint32_t status);
 
 // Text between quotes as the program shows the bytes of a file: a
 // backslash starts every escape (\\, \", \t, \xhh for any other byte
