@@ -16,8 +16,6 @@ namespace {
 HANDLE native(Processes::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 Processes::Handle portable(HANDLE handle) { return reinterpret_cast<Processes::Handle>(handle); }
 
-bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
 // The program's own executable, as the system started it.
 std::wstring own_program() {
     std::wstring name(MAX_PATH, L'\0');
