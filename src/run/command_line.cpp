@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layout/record_writer.h"
+#include "run/folder_arguments.h"
 #include "run/run_program.h"
 #include "tables/tables.h"
 #include "units/failure.h"
@@ -107,9 +108,11 @@ constexpr std::size_t HELP_WIDTH = 78;
 // The option's lines of the help: its names, then its text from the text
 // column on, wrapped at word ends.
 std::string help_lines(const Option& option) {
-    std::string line = "  " + std::string(option.names);
+    std::string line(2, ' ');
+    line += option.names;
     if (!option.value.empty()) {
-        line += " " + std::string(option.value);
+        line += ' ';
+        line += option.value;
     }
     std::string lines;
     // Two blanks at least between the names and the text.
@@ -129,7 +132,10 @@ std::string help_lines(const Option& option) {
             line.assign(HELP_TEXT_COLUMN, ' ');
             line_has_words = false;
         }
-        line += (line_has_words ? " " : "") + std::string(word);
+        if (line_has_words) {
+            line += ' ';
+        }
+        line += word;
         line_has_words = true;
     }
     return lines + line + "\n";
@@ -147,8 +153,6 @@ std::string with_native_line_ends(std::string_view text) {
     }
     return native;
 }
-
-std::string shown_argument(std::string_view argument) { return "\"" + shown_name(argument) + "\""; }
 
 const Option* option_named(std::string_view name) {
     for (const Option& option : OPTIONS) {

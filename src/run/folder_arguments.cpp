@@ -12,10 +12,8 @@ constexpr std::string_view WHAT_A_FOLDER_IS =
     "a FOLDER is a folder that holds a Velkoran.cfg, or the path of a Velkoran.cfg";
 constexpr std::string_view HOW_TO_MAKE_ONE = "velkoran --init FILE writes one for the measurement file FILE";
 
-std::string shown(std::string_view argument) { return "\"" + shown_name(argument) + "\""; }
-
 std::string missing(std::string_view argument) {
-    return "no folder or file " + shown(argument) + ": " + std::string(WHAT_A_FOLDER_IS);
+    return "no folder or file " + shown_argument(argument) + ": " + std::string(WHAT_A_FOLDER_IS);
 }
 
 // The folder the argument means and the path of its configuration; or why
@@ -34,7 +32,7 @@ Meant meant_by(Processes& processes, std::string_view argument) {
     case Processes::PathKind::Folder: {
         std::string configuration = processes.in_folder(path, CONFIGURATION_FILE_NAME);
         if (processes.kind_of(configuration) != Processes::PathKind::File) {
-            return {.refusal = "the folder " + shown(argument) +
+            return {.refusal = "the folder " + shown_argument(argument) +
                                " holds no Velkoran.cfg, which a FOLDER needs (" +
                                std::string(HOW_TO_MAKE_ONE) + ")"};
         }
@@ -45,13 +43,20 @@ Meant meant_by(Processes& processes, std::string_view argument) {
     }
     const std::size_t name_start = processes.last_name_start(path);
     if (!processes.same_name(path.substr(name_start), CONFIGURATION_FILE_NAME)) {
-        return {.refusal = shown(argument) + " is a file but no Velkoran.cfg: " +
+        return {.refusal = shown_argument(argument) + " is a file but no Velkoran.cfg: " +
                            std::string(WHAT_A_FOLDER_IS) + " (" + std::string(HOW_TO_MAKE_ONE) + ")"};
     }
     return {.folder = path.substr(0, name_start), .configuration = path};
 }
 
 }  // namespace
+
+std::string shown_argument(std::string_view argument) {
+    // Built in steps: GCC 12 warns wrongly of a literal put before a string.
+    std::string shown(1, '"');
+    shown += shown_name(argument);
+    return shown + '"';
+}
 
 FolderArguments look_at_folders(Platform& system, Processes& processes,
                                 std::span<const std::string_view> given) {

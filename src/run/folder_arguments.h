@@ -25,6 +25,9 @@ struct FolderArguments {
     std::string refusal = {};
 };
 
+// An argument as messages show it: in quotes, its controls escaped.
+std::string shown_argument(std::string_view argument);
+
 // A FOLDER is a folder that holds a Velkoran.cfg, or the path of a
 // Velkoran.cfg (on Windows, its name in any case), whose folder is meant.
 FolderArguments look_at_folders(Platform& system, Processes& processes,

@@ -56,8 +56,6 @@ std::string how_it_ended(const Outcome& outcome) {
     return std::to_string(number_of_exit_status(status_of(outcome)));
 }
 
-std::string shown_folder(const Folder& folder) { return "\"" + shown_name(folder.given) + "\""; }
-
 // Everything the stream gives until it ends (or fails: what came stays).
 std::string read_all(Platform& system, Processes::Handle stream) {
     std::string bytes;
@@ -167,12 +165,12 @@ void name_folder(const Folder& folder, bool first) {
 
 void report_failed(const Folder& folder, const Outcome& outcome, Platform& system) {
     if (outcome.started.error != 0) {
-        report_line(shown_folder(folder) +
+        report_line(shown_argument(folder.given) +
                     ": its run cannot start there: " + system.describe(outcome.started.error));
     } else if (outcome.ended.signal != 0) {
-        report_line(shown_folder(folder) + ": its run was ended by " + how_it_ended(outcome));
+        report_line(shown_argument(folder.given) + ": its run was ended by " + how_it_ended(outcome));
     } else {
-        report_line(shown_folder(folder) + ": its run ended with " + how_it_ended(outcome));
+        report_line(shown_argument(folder.given) + ": its run ended with " + how_it_ended(outcome));
     }
 }
 
@@ -212,8 +210,8 @@ std::uint32_t run_in_folders(Platform& system, Processes& processes, std::span<c
             report_failed(folders[i], outcome, system);
         }
         status = failed_runs == 0 ? status_of(outcome) : status;
-        failures +=
-            (failed_runs == 0 ? "" : ", ") + shown_folder(folders[i]) + " (" + how_it_ended(outcome) + ")";
+        failures += (failed_runs == 0 ? "" : ", ") + shown_argument(folders[i].given) + " (" +
+                    how_it_ended(outcome) + ")";
         ++failed_runs;
     }
     if (several && failed_runs > 0) {
