@@ -117,9 +117,9 @@ function(velkoran_layer name)
 endfunction()
 
 if(WIN32)
-  set(velkoran_native_platform platform_windows.cpp)
+  set(velkoran_native_platform platform_windows.cpp processes_windows.cpp)
 else()
-  set(velkoran_native_platform platform_posix.cpp)
+  set(velkoran_native_platform platform_posix.cpp processes_posix.cpp)
 endif()
 
 velkoran_layer(conversions SOURCES fields.cpp)
@@ -130,10 +130,14 @@ velkoran_layer(store SOURCES measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES header_rows.cpp tables.cpp wavelength_rows.cpp BELOW store)
 velkoran_layer(check SOURCES checked_file.cpp checked_read.cpp findings.cpp measurement_check.cpp BELOW input tables)
-velkoran_layer(run SOURCES check.cpp command_line.cpp configuration.cpp file_set.cpp run_program.cpp BELOW check)
-# The version that --version shows is project()'s.
+velkoran_layer(run SOURCES check.cpp command_line.cpp configuration.cpp file_set.cpp folder_arguments.cpp
+  folder_runs.cpp run_program.cpp BELOW check)
+# The version that --version shows is project()'s; the runs of a call over
+# several folders are waited for by threads of their own.
+find_package(Threads REQUIRED)
 foreach(target velkoran_run velkoran_run_linked)
   if(TARGET ${target})
     target_compile_definitions(${target} PRIVATE VELKORAN_VERSION="${PROJECT_VERSION}")
+    target_link_libraries(${target} PRIVATE Threads::Threads)
   endif()
 endforeach()

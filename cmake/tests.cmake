@@ -26,5 +26,13 @@ foreach(case_dir IN LISTS VELKORAN_CASES)
   endif()
 endforeach()
 
+# Two of them again with the case's folder, whose name holds blanks, as the
+# program's one argument: a run there and one started there are alike.
+foreach(case example bad_numeric_field)
+  add_test(NAME case.${case}.as_folder_argument
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/run_case.sh $<TARGET_FILE:velkoran> ${PROJECT_SOURCE_DIR}/tests/cases/${case})
+  set_tests_properties(case.${case}.as_folder_argument PROPERTIES ENVIRONMENT CASE_AS_FOLDER=1)
+endforeach()
+
 include(${CMAKE_CURRENT_LIST_DIR}/format_test.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/install_tests.cmake)

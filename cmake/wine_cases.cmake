@@ -44,6 +44,17 @@ foreach(case_dir IN LISTS VELKORAN_CASES)
   endif()
 endforeach()
 
+# Two of them again as Explorer starts the program with a folder dropped on
+# it: the folder's whole Windows path, with its drive letter and blanks, as
+# the one argument.
+foreach(case example bad_numeric_field)
+  add_test(NAME wine.case.${case}.as_folder_argument
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/run_case.sh $<TARGET_FILE:velkoran>
+            ${PROJECT_SOURCE_DIR}/tests/cases/${case} ${VELKORAN_WINE})
+  set_tests_properties(wine.case.${case}.as_folder_argument PROPERTIES
+    ENVIRONMENT "${wine_environment};CASE_AS_FOLDER=1" FIXTURES_REQUIRED wine TIMEOUT 60 LABELS wine)
+endforeach()
+
 # The zip for Windows: what it holds, and the example run by the program
 # where the zip was unpacked.
 add_test(NAME wine.zip

@@ -267,7 +267,8 @@ void check_devices_shared(const Outcome& run) {
 
 template <std::size_t N>
 Outcome run_with(const Setup& setup, const std::array<std::string_view, N>& arguments) {
-    return test_support::run_in_memory(setup, [&](Platform& system) { system.exit_process(run_program(system, arguments)); });
+    return test_support::run_in_memory(
+        setup, [&](Platform& system) { system.exit_process(run_program(system, arguments)); });
 }
 
 constexpr std::string_view PROMPT_END = " \r\nPress RETURN to terminate the program !";

@@ -29,6 +29,12 @@
 #                                     that Windows refuses in any name (1 to
 #                                     31), so there it fails otherwise (43)
 #
+# CASE_AS_FOLDER=1 lays the case out in a folder whose name holds blanks
+# and starts the program beside it, in its parent, with the folder's
+# absolute path as its one argument (under Wine a Windows path with its
+# drive letter, as Explorer passes a folder dropped on the program):
+# everything must be as when the program is started in the folder.
+#
 # CASE_SYSTEM=windows says PROGRAM is the Windows build, run by LAUNCHER.
 # Its reports name files by Windows paths and give Windows' own words for
 # an error, so standard error is compared with those parts masked. Cases
@@ -161,7 +167,19 @@ fi
 
 work=$(mktemp -d)
 work=$(cd "$work" && pwd -P)
-cp -R "$inputs/." "$work/"
+run_dir=$work
+folder_argument=()
+if [[ ${CASE_AS_FOLDER:-} == 1 ]]; then
+  run_dir="$work/case folder with blanks"
+  mkdir "$run_dir"
+  folder_argument=("$run_dir")
+  if ((windows)); then
+    # Wine shows the root of the Linux file system as drive Z:.
+    windows_path=${run_dir//\//\\}
+    folder_argument=("Z:$windows_path")
+  fi
+fi
+cp -R "$inputs/." "$run_dir/"
 
 run=("${launcher[@]}" "$program")
 if ((as_nobody)); then
@@ -174,12 +192,12 @@ if ((as_nobody)); then
   chmod -R a+rwX "$work"
   run=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${run[@]}")
 fi
-for file in "${read_only[@]}"; do chmod a-w "$work/$file"; done
+for file in "${read_only[@]}"; do chmod a-w "$run_dir/$file"; done
 
 stdin_file=$case_dir/stdin
 [[ -f $stdin_file ]] || { stdin_file=$results/stdin; printf '\n' >"$stdin_file"; }
 console=${stdout:-$results/stdout}
-(cd "$work" && "${run[@]}" <"$stdin_file" >"$console" 2>"$results/stderr")
+(cd "$work" && "${run[@]}" "${folder_argument[@]}" <"$stdin_file" >"$console" 2>"$results/stderr")
 status=$?
 
 failures=0
@@ -219,7 +237,7 @@ if [[ -z $stdout ]]; then
 fi
 expected_stderr=$results/expected_stderr
 if [[ -f $case_dir/stderr ]]; then
-  sed "s|@DIR@|$work|g" "$case_dir/stderr" >"$expected_stderr"
+  sed "s|@DIR@|$run_dir|g" "$case_dir/stderr" >"$expected_stderr"
 else
   : >"$expected_stderr"
 fi
@@ -232,7 +250,7 @@ fi
 compare "standard error" "$expected_stderr" "$results/stderr"
 
 while IFS= read -r -d '' file; do
-  name=${file#"$work"/}
+  name=${file#"$run_dir"/}
   if [[ -f $case_dir/expected/$name ]]; then
     compare "$name" "$case_dir/expected/$name" "$file"
   elif [[ -f $inputs/$name ]]; then
@@ -244,7 +262,7 @@ done < <(find "$work" -type f -print0)
 if [[ -d $case_dir/expected ]]; then
   while IFS= read -r -d '' file; do
     name=${file#"$case_dir/expected/"}
-    [[ -f $work/$name ]] || fail "$name is missing"
+    [[ -f $run_dir/$name ]] || fail "$name is missing"
   done < <(find "$case_dir/expected" -type f -print0)
 fi
 

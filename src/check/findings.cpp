@@ -12,14 +12,14 @@ void Findings::report(Severity severity, std::string_view file, std::size_t line
     finding += ':' + std::to_string(line) + ':' + std::to_string(column) + ": ";
     finding += severity == Severity::Error ? "error: " : "warning: ";
     finding += text;
-    finding += '\n';
+    finding += NATIVE_LINE_END;
     write_record(units_, CONSOLE_OUTPUT_UNIT, finding);
 }
 
 void Findings::sum_up(std::string_view files) const {
     write_record(units_, CONSOLE_OUTPUT_UNIT,
                  "velkoran --check: " + counted(errors_, "error") + " and " + counted(warnings_, "warning") +
-                     " in " + shown_name(files) + "\n");
+                     " in " + shown_name(files) + std::string(NATIVE_LINE_END));
 }
 
 std::string file_ends_before(std::size_t line) {

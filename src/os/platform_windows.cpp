@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "os/windows_names.h"
+
 namespace velkoran {
 
 namespace {
@@ -21,15 +23,6 @@ Platform::ErrorCode last_error() { return static_cast<Platform::ErrorCode>(::Get
 // The bytes one call may move: its count is 32 bits wide.
 DWORD call_size(std::size_t bytes) {
     return static_cast<DWORD>(std::min<std::size_t>(bytes, std::numeric_limits<DWORD>::max()));
-}
-
-// Names are 8-bit text in the system's code page; the file calls take UTF-16.
-std::wstring wide(const std::string& name) {
-    const int length = static_cast<int>(name.size());
-    const int needed = ::MultiByteToWideChar(CP_ACP, 0, name.data(), length, nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(needed), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, name.data(), length, result.data(), needed);
-    return result;
 }
 
 std::string narrow(const std::wstring& name) {
@@ -114,6 +107,15 @@ Platform::OpenedFile opened_as(HANDLE handle, const std::wstring& name, Platform
 }
 
 }  // namespace
+
+// Names are 8-bit text in the system's code page; the file calls take UTF-16.
+std::wstring wide(const std::string& name) {
+    const int length = static_cast<int>(name.size());
+    const int needed = ::MultiByteToWideChar(CP_ACP, 0, name.data(), length, nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(needed), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, name.data(), length, result.data(), needed);
+    return result;
+}
 
 Platform::OpenedFile WindowsPlatform::open_file(const std::string& name) {
     const std::wstring wide_name = wide(name);

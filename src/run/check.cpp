@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "check/check.h"
 #include "check/checked_file.h"
 #include "check/checked_read.h"
 #include "check/findings.h"
@@ -14,6 +15,7 @@
 #include "run/file_set.h"
 #include "run/run_program.h"
 #include "store/records.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 namespace {
@@ -25,10 +27,23 @@ struct CheckedConfiguration {
     std::array<bool, CountFields::count> counts_in_range{};
 };
 
-CheckedConfiguration check_configuration(Platform& system, Findings& findings) {
+// TEMPORARY, until the check of a folder moves to src/check with its own
+// way of naming files: the name in the folder, as the findings show it.
+std::string in_folder(std::string_view folder, std::string_view name) {
+    const bool absolute =
+        name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
+    if (folder.empty() || absolute) {
+        return std::string(name);
+    }
+    const bool separated = folder.ends_with('/') || folder.ends_with('\\');
+    return std::string(folder) + (separated ? "" : "/") + std::string(name);
+}
+
+CheckedConfiguration check_configuration(Platform& system, Findings& findings, std::string_view folder) {
     CheckedConfiguration configuration;
     CheckedFile file(system);
-    if (!file.open(CONFIGURATION_FILE_NAME, CONFIGURATION_FILE_NAME, findings)) {
+    const std::string path = in_folder(folder, CONFIGURATION_FILE_NAME);
+    if (!file.open(path, path, findings)) {
         return configuration;
     }
     file.skip_byte_order_mark();
@@ -78,25 +93,47 @@ CheckedConfiguration check_configuration(Platform& system, Findings& findings) {
     return configuration;
 }
 
-}  // namespace
-
-std::uint32_t check_files(Units& units) {
-    Findings findings(units);
-    const CheckedConfiguration configuration = check_configuration(units.platform(), findings);
-    std::string files(CONFIGURATION_FILE_NAME);
+// The files of the folder checked; the names of the files checked.
+std::string check_in(Platform& system, Findings& findings, std::string_view folder) {
+    const CheckedConfiguration configuration = check_configuration(system, findings, folder);
+    std::string files = in_folder(folder, CONFIGURATION_FILE_NAME);
     constexpr std::size_t WAVELENGTHS = CountFields::index_of<&Configuration::wavelength_count>();
     constexpr std::size_t MEASUREMENTS = CountFields::index_of<&Configuration::measurement_count>();
     if (configuration.complete && configuration.counts_in_range[WAVELENGTHS] &&
         configuration.counts_in_range[MEASUREMENTS]) {
         const Configuration& values = configuration.values;
-        const std::string name =
+        const std::string built =
             build_file_name(view_of(values.path_prefix), view_of(values.measurement_file_name));
+        // In a folder, the name the open takes, without its leading blanks.
+        const std::string name = folder.empty() ? built : in_folder(folder, name_to_open(built));
         check_measurement_file(
-            units.platform(), name, name,
+            system, name, name,
             {.wavelengths = values.wavelength_count, .measurements = values.measurement_count}, findings);
         files += " and " + name;
     }
+    return files;
+}
+
+}  // namespace
+
+// TEMPORARY stand-in for the check of one folder in src/check.
+void check_folder(Platform& system, Findings& findings, std::string_view folder) {
+    (void)check_in(system, findings, folder);
+}
+
+std::uint32_t check_files(Units& units) {
+    Findings findings(units);
+    const std::string files = check_in(units.platform(), findings, "");
     findings.sum_up(files);
+    return findings.none() ? NORMAL_END : CHECK_FOUND_PROBLEMS;
+}
+
+std::uint32_t check_folders(Units& units, std::span<const Folder> folders) {
+    Findings findings(units);
+    for (const Folder& folder : folders) {
+        check_folder(units.platform(), findings, folder.path);
+    }
+    findings.sum_up(counted(folders.size(), "folder"));
     return findings.none() ? NORMAL_END : CHECK_FOUND_PROBLEMS;
 }
 

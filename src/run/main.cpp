@@ -2,18 +2,20 @@
 // here, it picks its side of the platform seam.
 #if defined(_WIN32)
 #include "os/platform_windows.h"
+#include "os/processes_windows.h"
 using NativePlatform = velkoran::WindowsPlatform;
+using NativeProcesses = velkoran::WindowsProcesses;
 #else
 #include "os/platform_posix.h"
+#include "os/processes_posix.h"
 using NativePlatform = velkoran::PosixPlatform;
+using NativeProcesses = velkoran::PosixProcesses;
 #endif
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
 #include <cstdlib>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "run/run_program.h"
 #include "units/failure.h"
@@ -38,11 +40,8 @@ namespace {
 int main(int argc, char** argv) {
     std::set_terminate(end_short_of_memory);
     NativePlatform system;
-    // A request takes one argument at most, and a second is enough to
-    // refuse: no more are looked at.
-    std::array<std::string_view, 2> arguments;
-    const auto count = std::min(static_cast<std::size_t>(std::max(argc - 1, 0)), arguments.size());
-    std::copy_n(argv + 1, count, arguments.begin());
+    NativeProcesses processes;
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     // The one way out of the process.
-    system.exit_process(velkoran::run_program(system, {arguments.data(), count}));
+    system.exit_process(velkoran::run_program(system, arguments, &processes));
 }

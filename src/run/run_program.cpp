@@ -1,5 +1,6 @@
 #include "run/run_program.h"
 
+#include <cassert>
 #include <memory>
 #include <new>
 
@@ -8,6 +9,8 @@
 #include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/file_set.h"
+#include "run/folder_arguments.h"
+#include "run/folder_runs.h"
 #include "store/measurement_set.h"
 #include "tables/tables.h"
 #include "units/failure.h"
@@ -27,7 +30,7 @@ void require_standard_streams(Platform& system) {
     }
 }
 
-std::uint32_t run_phases(Units& units, Request request) {
+std::uint32_t run_phases(Units& units, const CommandLine& command) {
     const std::unique_ptr<MeasurementSet> set = reserve_measurement_set();
     if (!read_configuration(units, *set)) {
         return CONFIGURATION_REJECTED;
@@ -35,24 +38,43 @@ std::uint32_t run_phases(Units& units, Request request) {
     open_file_set(units, *set);
     read_measurements(units, *set);
     write_tables(units, *set);
-    return request == Request::RunWithoutWaiting ? NORMAL_END : finish_run(units);
+    return command.no_wait ? NORMAL_END : finish_run(units);
 }
 
-std::uint32_t answer(Units& units, const CommandLine& command) {
-    switch (command.request) {
-    case Request::Help:
-        return show_help(units);
-    case Request::Version:
-        return show_version(units);
-    case Request::Unknown:
-        return reject_argument(units, command.unknown);
-    case Request::Check:
-        return check_files(units);
-    case Request::Run:
-    case Request::RunWithoutWaiting:
-        break;
+// Every argument is looked at before anything runs; a check of the folders
+// runs here, in this process, as it writes nothing. A call that ends
+// normally asks for RETURN once, at its end, as a run does; one that
+// failed ends as the first failed run did.
+std::uint32_t run_in_folders_of(Units& units, Processes& processes, const CommandLine& command) {
+    const FolderArguments arguments = look_at_folders(units.platform(), processes, command.folders);
+    if (!arguments.refusal.empty()) {
+        return refuse_command_line(units, arguments.refusal);
     }
-    return run_phases(units, command.request);
+    if (command.check) {
+        return check_folders(units, arguments.folders);
+    }
+    const std::uint32_t status = run_in_folders(units, processes, arguments.folders, command);
+    return status == NORMAL_END && !command.no_wait ? finish_run(units) : status;
+}
+
+std::uint32_t answer(Units& units, Processes* processes, const CommandLine& command) {
+    if (!command.refusal.empty()) {
+        return refuse_command_line(units, command.refusal);
+    }
+    if (command.help) {
+        return show_help(units);
+    }
+    if (command.version) {
+        return show_version(units);
+    }
+    if (!command.folders.empty()) {
+        assert(processes != nullptr && "a program of files in memory names no folder");
+        return run_in_folders_of(units, *processes, command);
+    }
+    if (command.check) {
+        return check_files(units);
+    }
+    return run_phases(units, command);
 }
 
 // The units of a run, or none where their memory cannot be had: then the
@@ -68,15 +90,16 @@ std::unique_ptr<Units> make_units(Platform& system) {
 
 }  // namespace
 
-std::uint32_t run_program(Platform& system, std::span<const std::string_view> arguments) {
+std::uint32_t run_program(Platform& system, std::span<const std::string_view> arguments,
+                          Processes* processes) {
     const std::unique_ptr<Units> units = make_units(system);
-    const std::uint32_t status = units
-                                     ? run_to_its_end(*units,
-                                                      [&] {
-                                                          require_standard_streams(system);
-                                                          return answer(*units, read_command_line(arguments));
-                                                      })
-                                     : exit_status_of(FailureNumber::InsufficientVirtualMemory);
+    const std::uint32_t status =
+        units ? run_to_its_end(*units,
+                               [&] {
+                                   require_standard_streams(system);
+                                   return answer(*units, processes, read_command_line(arguments));
+                               })
+              : exit_status_of(FailureNumber::InsufficientVirtualMemory);
     if (status != NORMAL_END && system.console_closes_at_exit()) {
         hold_the_window(system);
     }

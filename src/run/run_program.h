@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "os/platform.h"
+#include "os/processes.h"
 #include "units/units.h"
 
 namespace velkoran {
@@ -19,8 +20,11 @@ inline constexpr std::uint32_t CHECK_FOUND_PROBLEMS = 1;
 
 // The whole run, on the operating system that `system` stands for, as the
 // arguments of its command line (without the program's name) ask; its exit
-// status, with which main ends the process.
-std::uint32_t run_program(Platform& system, std::span<const std::string_view> arguments = {});
+// status, with which main ends the process. Runs in the FOLDERs it names
+// are started through `processes`, which a program of files in memory has
+// none of (and names no folder).
+std::uint32_t run_program(Platform& system, std::span<const std::string_view> arguments = {},
+                          Processes* processes = nullptr);
 // The blank line and the prompt, and the line the user answers with.
 std::uint32_t finish_run(Units& units);
 // The message on the console, and on standard error where in the

@@ -590,18 +590,17 @@ TEST_F(RunProgramTest, CommandLineThatAsksForNoRunCreatesNothing) {
         std::string console;  // its start
         std::string errors;
     };
+    const std::string no_folder =
+        ": a FOLDER is a folder that holds a Velkoran.cfg, or the path of a Velkoran.cfg\n";
     const Case cases[] = {
-        {{"--help"}, 0, "Usage: velkoran [--no-wait | --check | --help | --version]\n", ""},
-        {{"-h"}, 0, "Usage: velkoran [--no-wait | --check | --help | --version]\n", ""},
+        {{"--help"}, 0, "Usage: velkoran [OPTION]... [FOLDER]...\n", ""},
+        {{"-h"}, 0, "Usage: velkoran [OPTION]... [FOLDER]...\n", ""},
         {{"--version"}, 0, std::string("velkoran ") + VELKORAN_VERSION + "\n", ""},
-        {{"-x"}, 2, "", "velkoran: unknown argument \"-x\"; velkoran --help lists the options\n"},
-        {{"somefile"}, 2, "", "velkoran: unknown argument \"somefile\"; velkoran --help lists the options\n"},
-        {{"--check", "--no-wait"},
-         2,
-         "",
-         "velkoran: unknown argument \"--no-wait\"; velkoran --help lists the options\n"},
-        {{"/?"}, 2, "", "velkoran: unknown argument \"/?\"; velkoran --help lists the options\n"},
-        {{"\x1b[2J"}, 2, "", "velkoran: unknown argument \"\\x1b[2J\"; velkoran --help lists the options\n"},
+        {{"-x"}, 2, "", "velkoran: unknown option \"-x\"; velkoran --help lists the options\n"},
+        {{"--help=x"}, 2, "", "velkoran: --help takes no value: \"--help=x\"\n"},
+        {{"somefile"}, 2, "", "velkoran: no folder or file \"somefile\"" + no_folder},
+        {{"/?"}, 2, "", "velkoran: no folder or file \"/?\"" + no_folder},
+        {{"\x1b[2J"}, 2, "", "velkoran: no folder or file \"\\x1b[2J\"" + no_folder},
     };
     write_file("return.txt", "\n");
     for (const Case& c : cases) {

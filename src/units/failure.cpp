@@ -119,6 +119,10 @@ std::uint32_t exit_status_of(FailureNumber failure) {
     return FAILURE_EXIT_BASE + static_cast<std::uint32_t>(failure);
 }
 
+std::uint32_t number_of_exit_status(std::uint32_t status) {
+    return (status & FAILURE_EXIT_BASE) == FAILURE_EXIT_BASE ? status - FAILURE_EXIT_BASE : status;
+}
+
 void report_failure(Platform& system, const RunFailure& failure) {
     if (!failure.detail.empty()) {
         report_line(system, failure.detail);

@@ -34,6 +34,12 @@ struct FailedUnit {
     std::string_view detail;
 };
 
+// The exit status of a run that the failure ends (on POSIX, which keeps
+// the low 8 bits of a status, that is the failure's number), and the
+// failure number or other status that an exit status stands for.
+std::uint32_t exit_status_of(FailureNumber failure);
+std::uint32_t number_of_exit_status(std::uint32_t status);
+
 // Text between quotes as the program shows the bytes of a file: a
 // backslash starts every escape (\\, \", \t, \xhh for any other byte
 // outside 32 to 126), so nothing but printable ASCII is written and the
@@ -71,9 +77,6 @@ struct RunFailure {
 
 [[noreturn]] void raise_failure(FailureNumber failure, const FailedUnit& unit,
                                 std::initializer_list<std::string_view> after = {});
-
-// The exit status of a run that the failure ends.
-std::uint32_t exit_status_of(FailureNumber failure);
 
 // Writes the report of the failure to standard error.
 void report_failure(Platform& system, const RunFailure& failure);
