@@ -98,9 +98,9 @@ velkoran_layer(units SOURCES failure.cpp record_reader.cpp text_unit.cpp unit_ta
 velkoran_layer(store SOURCES measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES tables.cpp title_row.cpp wavelength_rows.cpp BELOW store)
-velkoran_layer(plot SOURCES colour_map.cpp scale.cpp svg_text.cpp BELOW store)
+velkoran_layer(plot SOURCES colour_map.cpp scale.cpp spectra_svg.cpp svg_text.cpp BELOW store)
 velkoran_layer(check SOURCES checked_file.cpp checked_read.cpp findings.cpp measurement_check.cpp BELOW input tables)
-velkoran_layer(run SOURCES check.cpp command_line.cpp configuration.cpp file_set.cpp run_program.cpp BELOW check plot)
+velkoran_layer(run SOURCES check.cpp command_line.cpp configuration.cpp file_set.cpp plot_file.cpp run_program.cpp BELOW check plot)
 # The version that --version shows is project()'s.
 foreach(target velkoran_run velkoran_run_linked)
   if(TARGET ${target})

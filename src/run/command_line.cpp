@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "run/run_program.h"
@@ -9,6 +10,8 @@
 
 namespace velkoran {
 namespace {
+
+constexpr std::string_view PLOT_OPTION = "--plot";
 
 struct Option {
     std::string_view word;
@@ -52,6 +55,7 @@ time, 4 position, 5 longitude, 6 altitude, 7 date), for example " 8 12 3".
 
 Options:
   --no-wait    run as usual, but end without asking for RETURN
+  --plot       with a run: draw every measurement into spectra.svg as well
   --check      check Velkoran.cfg and the measurement file it names and list
                every problem found, one a line, as
                NAME:LINE:COLUMN: error: TEXT (or warning:); nothing is
@@ -87,14 +91,28 @@ void reject_argument(std::string_view argument) {
 }
 
 CommandLine read_command_line(std::span<const std::string_view> arguments) {
-    if (arguments.empty()) {
-        return {};
+    CommandLine command;
+    std::optional<std::string_view> word;
+    for (const std::string_view argument : arguments) {
+        if (argument == PLOT_OPTION) {
+            command.plot = true;
+        } else if (word) {
+            return {.request = Request::Unknown, .unknown = argument};
+        } else {
+            word = argument;
+        }
     }
-    if (arguments.size() > 1) {
-        return {.request = Request::Unknown, .unknown = arguments[1]};
+    if (!word) {
+        return command;
     }
-    const Request request = request_of(arguments[0]);
-    return {.request = request, .unknown = request == Request::Unknown ? arguments[0] : std::string_view()};
+    command.request = request_of(*word);
+    if (command.request == Request::Unknown) {
+        command.unknown = *word;
+    } else if (command.plot && command.request != Request::RunWithoutWaiting) {
+        // Only a run draws.
+        return {.request = Request::Unknown, .unknown = PLOT_OPTION};
+    }
+    return command;
 }
 
 }  // namespace velkoran

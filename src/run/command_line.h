@@ -19,9 +19,10 @@ enum class Request {
 struct CommandLine {
     Request request = Request::Run;
     std::string_view unknown;  // the argument not known, with Request::Unknown
+    bool plot = false;         // --plot, beside a run or --no-wait: spectra.svg as well
 };
 
-// One argument at most: a second one is not known either.
+// One argument at most, and --plot beside a run: a second one is not known.
 CommandLine read_command_line(std::span<const std::string_view> arguments);
 
 // The answers to a command line that asks for no run; each ends the process.

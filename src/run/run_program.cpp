@@ -8,6 +8,7 @@
 #include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/file_set.h"
+#include "run/plot_file.h"
 #include "store/measurement_set.h"
 #include "tables/tables.h"
 #include "units/failure.h"
@@ -55,6 +56,9 @@ void run_program(Platform& system, std::span<const std::string_view> arguments) 
     open_file_set(set);
     read_measurements(set);
     write_tables(set);
+    if (command.plot) {
+        write_plot_file(set);
+    }
     if (command.request == Request::RunWithoutWaiting) {
         stop_run(NORMAL_END);
     }

@@ -1,0 +1,78 @@
+#include "run/plot_file.h"
+
+#include <string>
+#include <vector>
+
+#include "os/transfer.h"
+#include "plot/spectra_svg.h"
+#include "run/file_set.h"
+#include "store/records.h"
+#include "store/units.h"
+#include "units/failure.h"
+#include "units/text_unit.h"
+#include "units/unit_table.h"
+
+namespace velkoran {
+namespace {
+
+// The measurements' labels as the title row of the tables shows them.
+std::vector<std::string> title_labels(const MeasurementSet& set) {
+    std::vector<std::string> labels;
+    labels.reserve(static_cast<std::size_t>(set.measurement_count));
+    for (int k = 1; k <= set.measurement_count; ++k) {
+        labels.push_back(title_label(set, k));
+    }
+    return labels;
+}
+
+// A name that a unit holds is the run's own file: the picture must
+// neither take its place nor, half written, stand in its way.
+[[noreturn]] void fail_held(const std::string& shown, const TextUnit& holder) {
+    report_failure(FailureNumber::OpenFailure, {.number = PLOT_UNIT, .name = shown, .detail = {}},
+                   {"the file is already connected to unit " + std::to_string(holder.number)});
+}
+
+void refuse_if_held(const std::string& name, const std::string& shown) {
+    Platform::FileIdentity identity;
+    if (platform().identify(name, identity) && identity.one_unit_only()) {
+        if (const TextUnit* holder = unit_holding(identity)) {
+            fail_held(shown, *holder);
+        }
+    }
+}
+
+// Writes `bytes` to a new file `name`; 0, or what the system said.
+Platform::ErrorCode write_new_file(const std::string& name, std::string_view bytes) {
+    (void)platform().remove_file(name);  // left by a run that ended early
+    const Platform::OpenedFile opened = platform().open_file(name);
+    if (opened.error != Platform::OpenError::None) {
+        return opened.code;
+    }
+    const Platform::ErrorCode written = write_when_ready(platform(), opened.handle, bytes);
+    const Platform::ErrorCode closed = platform().close_file(opened.handle);
+    return written != 0 ? written : closed;
+}
+
+}  // namespace
+
+void write_plot_file(const MeasurementSet& set) {
+    const std::string name(name_to_open(build_file_name(view_of(set.path_prefix), PLOT_FILE_NAME)));
+    const std::string partial = name + std::string(PARTIAL_PLOT_SUFFIX);
+    const std::string shown = platform().absolute_name(name);
+    refuse_if_held(name, shown);
+    refuse_if_held(partial, shown);
+    const std::string measurement_file(name_to_open(view_of(set.measurement_file_name)));
+    const std::string svg = spectra_svg(set, title_labels(set), measurement_file);
+    Platform::ErrorCode code = write_new_file(partial, svg);
+    if (code == 0) {
+        code = platform().replace_file(partial, name);
+    }
+    if (code != 0) {
+        (void)platform().remove_file(partial);
+        const std::string detail = platform().describe(code);
+        report_failure(FailureNumber::ErrorDuringWrite,
+                       {.number = PLOT_UNIT, .name = shown, .detail = detail});
+    }
+}
+
+}  // namespace velkoran
