@@ -10,23 +10,11 @@
 #include "check/checked_file.h"
 #include "check/checked_read.h"
 #include "conversions/characters.h"
-#include "input/measurement_file.h"
-#include "store/measurement_set.h"
-#include "tables/tables.h"
+#include "store/records.h"
+#include "units/failure.h"
 
 namespace velkoran {
 namespace {
-
-// The names of each read's fields, by item.
-constexpr std::array<std::string_view, 6> HEADER_FIELDS{"the sample number", "the date and time",
-                                                        "the clock time",    "the position",
-                                                        "the longitude",     "the altitude"};
-constexpr std::array<std::string_view, 1> COLUMN_HEADER_FIELDS{"the column-header line"};
-constexpr std::array<std::string_view, 5> RECORD_FIELDS{"the wavelength", "the c value", "the m value",
-                                                        "the e value", "the in value"};
-static_assert(HEADER_FIELDS.size() == LAYOUT<HEADER_READ>.data_fields);
-static_assert(COLUMN_HEADER_FIELDS.size() == LAYOUT<COLUMN_HEADER_READ>.data_fields);
-static_assert(RECORD_FIELDS.size() == LAYOUT<WAVELENGTH_READ>.data_fields);
 
 // Where a block's lines are, from 1, as the reads take them: the header
 // record is the last line of its read, the wavelength records follow the
@@ -64,16 +52,17 @@ bool took_a_record(std::string_view record, bool fields_hold_numbers) {
 // were it the read's last line. Most other lines fail at a first field.
 bool reads_as_header(std::string_view line) {
     MeasurementHeader h{};
-    std::int32_t altitude = 0;
     std::size_t asked = 0;
     bool numbers = true;
-    take_items<HEADER_READ>(
-        [&] { return ++asked <= LAYOUT<HEADER_READ>.record_breaks ? std::string_view() : line; },
-        [&](const FieldFailure&) {
-            numbers = false;
-            return false;
-        },
-        h.sample_number, h.date_time, h.clock_time, h.position_a, h.longitude, altitude);
+    HeaderFields::with_items(h, [&](auto&... items) {
+        take_items<HEADER_READ>(
+            [&] { return ++asked <= LAYOUT<HEADER_READ>.record_breaks ? std::string_view() : line; },
+            [&](const FieldFailure&) {
+                numbers = false;
+                return false;
+            },
+            items...);
+    });
     return took_a_record<HEADER_READ>(line, numbers);
 }
 
@@ -155,29 +144,32 @@ private:
 
     bool read_block(std::size_t k) {
         MeasurementHeader h{};
-        std::int32_t altitude = 0;
-        const auto header = read<HEADER_READ>(k, HEADER_FIELDS, h.sample_number, h.date_time, h.clock_time,
-                                              h.position_a, h.longitude, altitude);
+        std::optional<CheckedRead> header;
+        HeaderFields::with_items(
+            h, [&](auto&... items) { header = read<HEADER_READ>(k, HeaderFields::names, items...); });
         if (!header) {
             return false;
         }
         warn_of_columns<HEADER_READ>(file_, *header, element_columns<HEADER_READ>(header->record),
-                                     HEADER_FIELDS, findings_);
+                                     HeaderFields::names, findings_);
         Text<80> column_header{};
-        if (!read<COLUMN_HEADER_READ>(k, COLUMN_HEADER_FIELDS, column_header)) {
+        if (!read<COLUMN_HEADER_READ>(k, ColumnHeaderFields::names, column_header)) {
             return false;
         }
         for (std::size_t j = 1; j <= wavelengths_; ++j) {
             double& wavelength = block_wavelengths_[k - 1][j - 1];
             WavelengthRecord values{};
-            const auto record = read<WAVELENGTH_READ>(k, RECORD_FIELDS, wavelength, values.c_value,
-                                                      values.m_value, values.e_value, values.in_value);
+            std::optional<CheckedRead> record;
+            WavelengthFields::with_items(
+                values,
+                [&](auto&... items) { record = read<WAVELENGTH_READ>(k, WavelengthFields::names, items...); },
+                wavelength);
             if (!record) {
                 return false;
             }
             const auto columns = element_columns<WAVELENGTH_READ>(record->record);
             note_wavelength_record(*record, columns[item_taking::last_record_start(LAYOUT<WAVELENGTH_READ>)]);
-            warn_of_columns<WAVELENGTH_READ>(file_, *record, columns, RECORD_FIELDS, findings_);
+            warn_of_columns<WAVELENGTH_READ>(file_, *record, columns, WavelengthFields::names, findings_);
             if (record->fields_hold_numbers()) {
                 warn_of_overflows(*record, columns, values);
             }
@@ -190,24 +182,19 @@ private:
     void warn_of_overflows(const CheckedRead& read,
                            const std::array<FieldColumns, LAYOUT<WAVELENGTH_READ>.count>& columns,
                            const WavelengthRecord& values) {
-        const CellsOverflowing overflows = overflowing_cells(values);
-        const auto warn = [&](bool overflows_cell, std::size_t item, std::string_view table) {
-            if (!overflows_cell) {
-                return;
+        const FieldsOverflowing overflowing = overflowing_cells(values);
+        for (std::size_t item = 0; item < overflowing.size(); ++item) {
+            if (!overflowing[item]) {
+                continue;
             }
             const FieldColumns& field = columns[element_of_item(LAYOUT<WAVELENGTH_READ>, item)];
             findings_.warning(
                 file_.name(), read.line, field.first + 1,
-                std::string(RECORD_FIELDS[item]) + " " +
+                std::string(WavelengthFields::names[item]) + " " +
                     quoted(read.record.substr(std::min(field.first, read.record.size()), field.width)) +
-                    " is too wide for its column in the " + std::string(table) +
+                    " is too wide for its column in the " + std::string(table_of(item)) +
                     " table, which shows asterisks instead");
-        };
-        // By the items of the wavelength read: c, m, e and in.
-        warn(overflows.c_value, 1, "c/in");
-        warn(overflows.m_value, 2, "m/e");
-        warn(overflows.e_value, 3, "m/e");
-        warn(overflows.in_value, 4, "c/in");
+        }
     }
 
     // A block that does not begin where the counts put it: a block before it

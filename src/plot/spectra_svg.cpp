@@ -40,16 +40,21 @@ constexpr int LONGEST_WRITTEN_OUT = 6;
 struct Panel {
     std::string_view name;
     double (*value)(const WavelengthRecord& values);
-    bool CellsOverflowing::*overflowing;
+    std::size_t field;  // of WavelengthFields, as overflowing_cells tells them
 };
 
-constexpr std::array<Panel, 4> PANELS{{
-    {"m", [](const WavelengthRecord& v) { return v.m_value; }, &CellsOverflowing::m_value},
-    {"e", [](const WavelengthRecord& v) { return v.e_value; }, &CellsOverflowing::e_value},
-    {"c", [](const WavelengthRecord& v) { return v.c_value; }, &CellsOverflowing::c_value},
-    {"in", [](const WavelengthRecord& v) { return static_cast<double>(v.in_value); },
-     &CellsOverflowing::in_value},
-}};
+template <auto Member>
+constexpr Panel panel_of(std::string_view name) {
+    return {name, [](const WavelengthRecord& v) { return static_cast<double>(v.*Member); },
+            WavelengthFields::index_of<Member>()};
+}
+
+constexpr std::array PANELS{
+    panel_of<&WavelengthRecord::m_value>("m"),
+    panel_of<&WavelengthRecord::e_value>("e"),
+    panel_of<&WavelengthRecord::c_value>("c"),
+    panel_of<&WavelengthRecord::in_value>("in"),
+};
 
 // How curves are drawn: bolder for a few, finer for many, so that many
 // still show as many.
@@ -218,7 +223,7 @@ private:
     }
     static double panels_bottom() { return panel_top(PANELS.size() - 1) + PANEL_HEIGHT; }
     static double page_height() { return panels_bottom() + BELOW_PANELS; }
-    [[nodiscard]] const CellsOverflowing& overflowing(int k, int j) const {
+    [[nodiscard]] const FieldsOverflowing& overflowing(int k, int j) const {
         return overflowing_[static_cast<std::size_t>((j - 1) * measurements_ + (k - 1))];
     }
 
@@ -319,7 +324,7 @@ private:
         std::string marks;
         for (int j = 1; j <= wavelengths_; ++j) {
             for (int k = 1; k <= measurements_; ++k) {
-                if (overflowing(k, j).*panel.overflowing) {
+                if (overflowing(k, j)[panel.field]) {
                     marks += 'M';
                     append_point(marks, page_x_[static_cast<std::size_t>(j - 1)],
                                  y(panel.value(set_.value(k, j))));
@@ -347,8 +352,8 @@ private:
     }
 
     [[nodiscard]] bool any_overflowing() const {
-        return std::ranges::any_of(overflowing_, [](const CellsOverflowing& cells) {
-            return cells.m_value || cells.e_value || cells.c_value || cells.in_value;
+        return std::ranges::any_of(overflowing_, [](const FieldsOverflowing& cells) {
+            return std::ranges::any_of(PANELS, [&](const Panel& panel) { return cells[panel.field]; });
         });
     }
 
@@ -445,7 +450,7 @@ private:
     LinearScale x_{{0, 1}, {0, 1}};
     std::vector<double> page_x_;
     std::vector<std::string> colours_;
-    std::vector<CellsOverflowing> overflowing_;
+    std::vector<FieldsOverflowing> overflowing_;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "check/checked_file.h"
 #include "check/checked_read.h"
@@ -11,37 +13,17 @@
 #include "run/configuration.h"
 #include "run/file_set.h"
 #include "run/run_program.h"
-#include "store/measurement_set.h"
-#include "tables/tables.h"
+#include "store/records.h"
 
 namespace velkoran {
 namespace {
 
-constexpr std::array<std::string_view, 1> NAME_LINE_FIELDS{"the name"};
-constexpr std::array<std::string_view, 3> COUNT_FIELDS{"the wavelengths per block", "the blocks to read",
-                                                       "the title index"};
-static_assert(COUNT_FIELDS.size() == LAYOUT<COUNTS_READ>.data_fields);
-
-struct Count {
-    std::size_t field;  // of COUNTS_READ
-    std::int32_t min;
-    std::int32_t max;
-};
-constexpr std::array<Count, 3> COUNTS{{
-    {WAVELENGTH_COUNT, 1, MAX_WAVELENGTHS},
-    {MEASUREMENT_COUNT, 1, MAX_MEASUREMENTS},
-    {TITLE_INDEX, 1, TITLE_KINDS},
-}};
-
 // The configuration's lines, as a run reads them into the set.
 struct CheckedConfiguration {
     bool complete = false;
-    std::array<Text<80>, 4> names{};
-    std::array<std::int32_t, 3> counts{};
-    std::array<bool, 3> counts_in_range{};
+    Configuration values{};
+    std::array<bool, CountFields::count> counts_in_range{};
 };
-
-constexpr std::size_t COUNTS_LINE = 5;
 
 CheckedConfiguration check_configuration(Findings& findings) {
     CheckedConfiguration configuration;
@@ -58,28 +40,39 @@ CheckedConfiguration check_configuration(Findings& findings) {
         }
         return !read.complete;
     };
-    for (Text<80>& name : configuration.names) {
-        if (ended(checked_read<NAME_LINE_READ>(file, NAME_LINE_FIELDS, findings, name))) {
-            return configuration;
-        }
+    bool names_complete = true;
+    NameLineFields::with_items(configuration.values, [&](auto&... name) {
+        std::size_t line = 0;
+        ((names_complete = names_complete &&
+                           !ended(checked_read<NAME_LINE_READ>(
+                               file, std::span(NameLineFields::names).subspan(line++, 1), findings, name))),
+         ...);
+    });
+    if (!names_complete) {
+        return configuration;
     }
-    std::array<std::int32_t, 3>& counts = configuration.counts;
-    const CheckedRead read =
-        checked_read<COUNTS_READ>(file, COUNT_FIELDS, findings, counts[0], counts[1], counts[2]);
+    CheckedRead read;
+    CountFields::with_items(configuration.values, [&](auto&... count) {
+        read = checked_read<COUNTS_READ>(file, CountFields::names, findings, count...);
+    });
     if (ended(read)) {
         return configuration;
     }
     configuration.complete = true;
+    std::array<std::int32_t, CountFields::count> counts{};
+    CountFields::with_items(std::as_const(configuration.values),
+                            [&](const auto&... count) { counts = {count...}; });
     const auto columns = element_columns<COUNTS_READ>(read.record);
-    for (const Count& count : COUNTS) {
-        const std::int32_t value = counts[count.field];
-        const bool converted = (read.failed_items >> count.field & 1U) == 0;
-        configuration.counts_in_range[count.field] = converted && value >= count.min && value <= count.max;
-        if (converted && !configuration.counts_in_range[count.field]) {
-            findings.error(file.name(), COUNTS_LINE, columns[count.field].first + 1,
-                           std::string(COUNT_FIELDS[count.field]) + ", " + std::to_string(value) +
-                               ", is out of range " + std::to_string(count.min) + "-" +
-                               std::to_string(count.max));
+    for (std::size_t count = 0; count < counts.size(); ++count) {
+        const Accepted& accepted = *CountFields::accepted[count];
+        const std::int32_t value = counts[count];
+        const bool converted = (read.failed_items >> count & 1U) == 0;
+        configuration.counts_in_range[count] = converted && value >= accepted.min && value <= accepted.max;
+        if (converted && !configuration.counts_in_range[count]) {
+            findings.error(
+                file.name(), COUNTS_LINE, columns[element_of_item(LAYOUT<COUNTS_READ>, count)].first + 1,
+                std::string(CountFields::names[count]) + ", " + std::to_string(value) + ", is out of range " +
+                    std::to_string(accepted.min) + "-" + std::to_string(accepted.max));
         }
     }
     return configuration;
@@ -91,14 +84,16 @@ void check_files() {
     Findings findings;
     const CheckedConfiguration configuration = check_configuration(findings);
     std::string files(CONFIGURATION_FILE_NAME);
-    if (configuration.complete && configuration.counts_in_range[WAVELENGTH_COUNT] &&
-        configuration.counts_in_range[MEASUREMENT_COUNT]) {
+    constexpr std::size_t WAVELENGTHS = CountFields::index_of<&Configuration::wavelength_count>();
+    constexpr std::size_t MEASUREMENTS = CountFields::index_of<&Configuration::measurement_count>();
+    if (configuration.complete && configuration.counts_in_range[WAVELENGTHS] &&
+        configuration.counts_in_range[MEASUREMENTS]) {
+        const Configuration& values = configuration.values;
         const std::string name =
-            build_file_name(view_of(configuration.names[0]), view_of(configuration.names[1]));
-        check_measurement_file(name, name,
-                               {.wavelengths = configuration.counts[WAVELENGTH_COUNT],
-                                .measurements = configuration.counts[MEASUREMENT_COUNT]},
-                               findings);
+            build_file_name(view_of(values.path_prefix), view_of(values.measurement_file_name));
+        check_measurement_file(
+            name, name, {.wavelengths = values.wavelength_count, .measurements = values.measurement_count},
+            findings);
         files += " and " + name;
     }
     findings.sum_up(files);

@@ -8,8 +8,6 @@
 
 namespace velkoran {
 
-inline constexpr std::string_view PROTOCOL_FILE_NAME = "prtotocol.dat";
-
 // Only the blank counts: a tab or any other character ends the trim.
 std::string_view trim_trailing_blanks(std::string_view text);
 // The trimmed prefix and the trimmed name, with nothing put between them.

@@ -6,8 +6,8 @@
 #include "os/transfer.h"
 #include "plot/spectra_svg.h"
 #include "run/file_set.h"
+#include "store/file_units.h"
 #include "store/records.h"
-#include "store/units.h"
 #include "units/failure.h"
 #include "units/text_unit.h"
 #include "units/unit_table.h"
@@ -16,7 +16,7 @@ namespace velkoran {
 namespace {
 
 // The measurements' labels as the title row of the tables shows them.
-std::vector<std::string> title_labels(const MeasurementSet& set) {
+std::vector<std::string> labels_of(const MeasurementSet& set) {
     std::vector<std::string> labels;
     labels.reserve(static_cast<std::size_t>(set.measurement_count));
     for (int k = 1; k <= set.measurement_count; ++k) {
@@ -62,7 +62,7 @@ void write_plot_file(const MeasurementSet& set) {
     refuse_if_held(name, shown);
     refuse_if_held(partial, shown);
     const std::string measurement_file(name_to_open(view_of(set.measurement_file_name)));
-    const std::string svg = spectra_svg(set, title_labels(set), measurement_file);
+    const std::string svg = spectra_svg(set, labels_of(set), measurement_file);
     Platform::ErrorCode code = write_new_file(partial, svg);
     if (code == 0) {
         code = platform().replace_file(partial, name);
