@@ -28,8 +28,8 @@ std::vector<std::string> labels_of(const MeasurementSet& set) {
 // A name that a unit holds is the run's own file: the picture must
 // neither take its place nor, half written, stand in its way.
 [[noreturn]] void fail_held(const std::string& shown, const TextUnit& holder) {
-    report_failure(FailureNumber::OpenFailure, {.number = PLOT_UNIT, .name = shown, .detail = {}},
-                   {"the file is already connected to unit " + std::to_string(holder.number)});
+    const std::string held = "the file is already connected to unit " + std::to_string(holder.number);
+    report_failure(FailureNumber::OpenFailure, {.number = PLOT_UNIT, .name = shown, .detail = held});
 }
 
 void refuse_if_held(const std::string& name, const std::string& shown) {
