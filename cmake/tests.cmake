@@ -26,5 +26,14 @@ foreach(case_dir IN LISTS VELKORAN_CASES)
   endif()
 endforeach()
 
+# The example's spectra.svg as a browser and librsvg draw it: the curves
+# must be in the pixels. Each skips, and says why, without its renderer.
+foreach(renderer chromium rsvg)
+  add_test(NAME plot.drawn_by_${renderer}
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/plot/render_check.py $<TARGET_FILE:velkoran>
+            ${PROJECT_SOURCE_DIR}/examples ${renderer})
+  set_tests_properties(plot.drawn_by_${renderer} PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
+
 include(${CMAKE_CURRENT_LIST_DIR}/format_test.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/install_tests.cmake)
