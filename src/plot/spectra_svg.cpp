@@ -30,7 +30,10 @@ constexpr double KEY_WIDTH = 230;
 constexpr double KEY_ROW = 20;
 constexpr double COLOUR_BAR_WIDTH = 16;
 constexpr double COLOUR_BAR_HEIGHT = 300;
-constexpr int WAVELENGTH_TICKS = 8;
+// Between a panel's frame and its outermost ticks: a value at the end of
+// an axis stays clear of the frame.
+constexpr double INSET = 7;
+constexpr int WAVELENGTH_TICKS = 10;
 constexpr int VALUE_TICKS = 4;
 // Coordinates to a tenth of a pixel: finer than any screen or print shows.
 constexpr int COORDINATE_DECIMALS = 1;
@@ -181,7 +184,7 @@ public:
         }
         plot_left_ = NAME_COLUMN + TICK_CHARACTER * static_cast<double>(widest) + 10;
         const Interval wavelength_span = wavelength_axis_.ticks.span();
-        x_ = LinearScale(wavelength_span, {plot_left_, plot_right()});
+        x_ = LinearScale(wavelength_span, {plot_left_ + INSET, plot_right() - INSET});
         for (int j = 1; j <= wavelengths_; ++j) {
             page_x_.push_back(x_(set.wavelength(j)));
         }
@@ -251,7 +254,7 @@ private:
         const Axis& axis = value_axes_[p];
         const double top = panel_top(p);
         const double bottom = top + PANEL_HEIGHT;
-        const LinearScale y(axis.ticks.span(), {bottom, top});
+        const LinearScale y(axis.ticks.span(), {bottom - INSET, top + INSET});
         // The grid at every tick of both axes, under everything else.
         out += "<path fill=\"none\" stroke=\"#e4e4e4\" d=\"";
         for (int i = 0; i < wavelength_axis_.ticks.count(); ++i) {
@@ -337,9 +340,10 @@ private:
         }
     }
 
-    // From the point its centre, a square a little wider than the dot.
+    // From the point its centre, a square a little wider than the dot,
+    // whole pixels wide: no digits after a point for every mark.
     void append_square_around(std::string& out) const {
-        const double half = pen_.marker / 2 + 2.5;
+        const double half = std::round(pen_.marker / 2 + 2.5);
         out += 'm';
         append_point(out, -half, -half);
         out += 'h';
