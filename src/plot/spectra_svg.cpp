@@ -35,8 +35,6 @@ constexpr double COLOUR_BAR_HEIGHT = 300;
 constexpr double INSET = 7;
 constexpr int WAVELENGTH_TICKS = 10;
 constexpr int VALUE_TICKS = 4;
-// Coordinates to a tenth of a pixel: finer than any screen or print shows.
-constexpr int COORDINATE_DECIMALS = 1;
 // Steps of ticks from 10^-6 to 10^6 are written out; others in exponents.
 constexpr int LONGEST_WRITTEN_OUT = 6;
 
@@ -75,8 +73,6 @@ Pen pen_for(int measurements) {
     }
     return {.line = 0.7, .marker = 2.2};
 }
-
-void append_coordinate(std::string& out, double value) { append_number(out, value, COORDINATE_DECIMALS); }
 
 void append_point(std::string& out, double x, double y) {
     append_coordinate(out, x);

@@ -116,6 +116,26 @@ void append_number(std::string& out, double value, int decimals) {
     }
 }
 
+void append_coordinate(std::string& out, double value) {
+    constexpr double LARGEST = 1e12;  // far beyond any page; the tenths fit 64 bits
+    if (!(std::abs(value) < LARGEST)) {
+        append_number(out, value, 1);
+        return;
+    }
+    const long long tenths = std::llround(value * 10);
+    const long long magnitude = tenths < 0 ? -tenths : tenths;
+    if (tenths < 0) {
+        out += '-';
+    }
+    std::array<char, 24> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude / 10).ptr;
+    out.append(digits.data(), end);
+    if (magnitude % 10 != 0) {
+        out += '.';
+        out += static_cast<char>('0' + magnitude % 10);
+    }
+}
+
 void append_fixed(std::string& out, double value, int decimals) {
     const std::size_t start = out.size();
     append_chars(out, value, std::chars_format::fixed, decimals);

@@ -21,6 +21,13 @@ void append_xml_text(std::string& out, std::string_view text);
 // written 0: no coordinate of a drawing may be missing.
 void append_number(std::string& out, double value, int decimals);
 
+// A coordinate of the page to a tenth of a pixel, finer than any screen
+// or print shows, without a point where the tenth is 0: 12.5, 120, -3.1.
+// Rounded as value * 10 rounds to a whole number, which is the nearest
+// tenth but at the odd tie; the hundreds of thousands of them that a
+// large picture has take a fraction of append_number's time.
+void append_coordinate(std::string& out, double value);
+
 // `value` with exactly `decimals` decimals (0 to 17), for the labels of
 // ticks, which show the decimals of their step; a rounded zero without
 // its sign.

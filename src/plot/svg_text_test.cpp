@@ -78,6 +78,22 @@ TEST(SvgNumbers, OnlyTheDigitsTheyNeed) {
     }
 }
 
+TEST(SvgNumbers, CoordinatesToATenth) {
+    const std::pair<double, std::string_view> cases[] = {
+        {12.5, "12.5"},  {120.0, "120"}, {120.04, "120"},
+        {-3.06, "-3.1"}, {-0.04, "0"},   {0.96, "1"},
+        {99.95, "100"},  {0, "0"},       {1e15, "1000000000000000"},
+    };
+    for (const auto& [value, text] : cases) {
+        std::string out;
+        append_coordinate(out, value);
+        EXPECT_EQ(out, text) << value;
+    }
+    std::string odd;
+    append_coordinate(odd, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(odd, "0");
+}
+
 TEST(SvgNumbers, ScientificIsTheShortestThatReadsBack) {
     for (const auto& [value, text] : {std::pair{1e20, "1e+20"}, {-2.5e-8, "-2.5e-08"}, {5e300, "5e+300"}}) {
         std::string out = "x";
