@@ -34,6 +34,9 @@ foreach(renderer chromium rsvg)
             ${PROJECT_SOURCE_DIR}/examples ${renderer})
   set_tests_properties(plot.drawn_by_${renderer} PROPERTIES SKIP_RETURN_CODE 77)
 endforeach()
+add_test(NAME plot.guide_picture_is_current
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/plot/guide_picture.sh $<TARGET_FILE:velkoran>
+          ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/docs/spectra.svg)
 
 include(${CMAKE_CURRENT_LIST_DIR}/format_test.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/install_tests.cmake)
