@@ -18,6 +18,9 @@ wall time taken pair by pair.
 `smoke` writes the workload and checks one velkoran run on it: cheap enough
 for every CI run, and no measurement.
 
+`plot` counts the instructions of one velkoran run with --plot and one
+without, and times the two in alternation: what drawing spectra.svg costs.
+
 `growth` counts the instructions of one velkoran run under callgrind for
 runs from the smallest to the largest, to show how the cost grows with the
 measurements and the wavelengths.
@@ -127,13 +130,14 @@ def write_plan(calls, place):
     return plan, ["-" if path == console else os.path.relpath(path, place.folder) for path in outputs]
 
 
-def timed_pairs(place, velkoran, floor, pairs):
-    place.run(velkoran)
-    place.run(floor)
-    samples = {"velkoran": [], "floor": []}
+def timed_pairs(place, commands, pairs):
+    """Runs of the two named commands, a warm-up of each first: their samples by name."""
+    for command in commands.values():
+        place.run(command)
+    samples = {name: [] for name in commands}
     for i in range(pairs):
         # Alternating which goes first cancels a drift of the machine's load.
-        order = [("velkoran", velkoran), ("floor", floor)]
+        order = list(commands.items())
         for name, command in order if i % 2 == 0 else reversed(order):
             samples[name].append(place.run(command))
     return samples
@@ -186,8 +190,36 @@ def benchmark(arguments):
              "--", *outputs]
     if write_calls(place.trace(floor)) != calls:
         sys.exit("the floor program does not make velkoran's write calls")
-    samples = timed_pairs(place, velkoran, floor, arguments.pairs)
+    samples = timed_pairs(place, {"velkoran": velkoran, "floor": floor}, arguments.pairs)
     report(samples, calls, other_calls(trace), scheduler)
+
+
+def plot_cost(arguments):
+    """What --plot adds to the largest run: instructions, and time pair by pair."""
+    scheduler = real_time_scheduler()
+    place = Workplace(arguments.work, arguments.timer, scheduler)
+    velkoran = [str(Path(arguments.program).resolve())]
+    plotted = [*velkoran, "--plot"]
+    plain, _ = place.callgrind_instructions(velkoran)
+    drawn, _ = place.callgrind_instructions(plotted)
+    size = (place.folder / "spectra.svg").stat().st_size
+    print(f"callgrind: {plain:,} instructions without --plot, {drawn:,} with it ({drawn / plain:.2f} x); "
+          f"spectra.svg {size:,} bytes")
+    samples = timed_pairs(place, {"velkoran": velkoran, "--plot": plotted}, arguments.pairs)
+    print(f"medians of {len(samples['velkoran'])} runs each, after a warm-up, "
+          f"{'under ' + ' '.join(scheduler) if scheduler else 'at normal priority (chrt --fifo is not allowed here)'}:")
+    print(f"{'':10}{'wall ms':>10}{'user ms':>10}{'sys ms':>10}{'peak KiB':>10}")
+    for name, runs in samples.items():
+        print(f"{name:10}"
+              f"{statistics.median(s.wall for s in runs) * 1000:10.2f}"
+              f"{statistics.median(s.user for s in runs) * 1000:10.2f}"
+              f"{statistics.median(s.system for s in runs) * 1000:10.2f}"
+              f"{statistics.median(s.peak_kib for s in runs):10.0f}")
+    ratios = sorted(p.wall / v.wall for p, v in zip(samples["--plot"], samples["velkoran"]))
+    quartiles = statistics.quantiles(ratios, n=4)
+    print(f"wall time --plot / without, pair by pair: median {statistics.median(ratios):.3f}, "
+          f"quartiles {quartiles[0]:.3f} to {quartiles[2]:.3f}, range {ratios[0]:.3f} to {ratios[-1]:.3f} "
+          f"(at most 3 wanted)")
 
 
 def smoke(arguments):
@@ -231,7 +263,10 @@ def main():
     checked.set_defaults(action=smoke)
     counted = commands.add_parser("growth")
     counted.set_defaults(action=growth)
-    for command in (timed, checked, counted):
+    drawn = commands.add_parser("plot")
+    drawn.add_argument("--pairs", type=int, default=101)
+    drawn.set_defaults(action=plot_cost)
+    for command in (timed, checked, counted, drawn):
         command.add_argument("--timer", required=True)
         command.add_argument("--program", required=True)
         command.add_argument("--work", required=True)

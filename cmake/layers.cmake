@@ -4,7 +4,7 @@
 #
 #   conversions <- layout \
 #                          units <- store <- input, tables <- check <- run
-#                 os ----/
+#                 os ----/              ^--- plot ---------------------/
 #
 # Headers: each layer's include folder is a view of src/ that holds links to
 # the folders it may see, so an include of a layer above does not compile.
@@ -129,9 +129,10 @@ velkoran_layer(units SOURCES failure.cpp record_reader.cpp run_end.cpp text_unit
 velkoran_layer(store SOURCES measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES header_rows.cpp tables.cpp wavelength_rows.cpp BELOW store)
+velkoran_layer(plot SOURCES colour_map.cpp scale.cpp spectra_svg.cpp svg_text.cpp BELOW store)
 velkoran_layer(check SOURCES checked_file.cpp checked_read.cpp findings.cpp measurement_check.cpp BELOW input tables)
 velkoran_layer(run SOURCES check.cpp command_line.cpp configuration.cpp file_set.cpp folder_arguments.cpp
-  folder_runs.cpp run_program.cpp BELOW check)
+  folder_runs.cpp plot_file.cpp run_program.cpp BELOW check plot)
 # The version that --version shows is project()'s; the runs of a call over
 # several folders are waited for by threads of their own.
 find_package(Threads REQUIRED)

@@ -34,5 +34,17 @@ foreach(case example bad_numeric_field)
   set_tests_properties(case.${case}.as_folder_argument PROPERTIES ENVIRONMENT CASE_AS_FOLDER=1)
 endforeach()
 
+# The example's spectra.svg as a browser and librsvg draw it: the curves
+# must be in the pixels. Each skips, and says why, without its renderer.
+foreach(renderer chromium rsvg)
+  add_test(NAME plot.drawn_by_${renderer}
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/plot/render_check.py $<TARGET_FILE:velkoran>
+            ${PROJECT_SOURCE_DIR}/examples ${renderer})
+  set_tests_properties(plot.drawn_by_${renderer} PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
+add_test(NAME plot.guide_picture_is_current
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/plot/guide_picture.sh $<TARGET_FILE:velkoran>
+          ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/docs/spectra.svg)
+
 include(${CMAKE_CURRENT_LIST_DIR}/format_test.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/install_tests.cmake)

@@ -106,6 +106,15 @@ public:
     // the file is written as it always was.
     virtual bool claim_for_writing(Handle handle) = 0;
 
+    // Files written whole or not at all: written under a name of their own
+    // in the same folder, then put in the place of the file they replace.
+    // `to` then names the new file, or still the old one where that
+    // failed, never a part of either; the two names are in one folder.
+    virtual ErrorCode replace_file(const std::string& from, const std::string& to) = 0;
+    // Removes the file's name from its folder; a file still open is kept
+    // for those that hold it.
+    virtual ErrorCode remove_file(const std::string& name) = 0;
+
     // The name made absolute against the working directory, not normalised.
     virtual std::string absolute_name(const std::string& name) = 0;
     virtual std::string describe(ErrorCode code) = 0;

@@ -212,6 +212,14 @@ Platform::ErrorCode PosixPlatform::step_back(Handle handle, std::size_t bytes) {
     return ::lseek(static_cast<int>(handle), -static_cast<off_t>(bytes), SEEK_CUR) < 0 ? errno : 0;
 }
 
+Platform::ErrorCode PosixPlatform::replace_file(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+Platform::ErrorCode PosixPlatform::remove_file(const std::string& name) {
+    return ::unlink(name.c_str()) == 0 ? 0 : errno;
+}
+
 Platform::ErrorCode PosixPlatform::cut(Handle handle) {
     const int fd = static_cast<int>(handle);
     const off_t position = ::lseek(fd, 0, SEEK_CUR);

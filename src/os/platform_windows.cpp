@@ -203,6 +203,19 @@ Platform::ErrorCode WindowsPlatform::step_back(Handle handle, std::size_t bytes)
     return ::SetFilePointerEx(native(handle), distance, nullptr, FILE_CURRENT) == FALSE ? last_error() : 0;
 }
 
+// The new file takes the old one's place in one step, as far as the file
+// system allows; a reader that holds the old one open makes it fail.
+Platform::ErrorCode WindowsPlatform::replace_file(const std::string& from, const std::string& to) {
+    return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == FALSE
+               ? last_error()
+               : 0;
+}
+
+Platform::ErrorCode WindowsPlatform::remove_file(const std::string& name) {
+    return ::DeleteFileW(wide(name).c_str()) == FALSE ? last_error() : 0;
+}
+
 Platform::ErrorCode WindowsPlatform::cut(Handle handle) {
     return ::SetEndOfFile(native(handle)) == FALSE ? last_error() : 0;
 }

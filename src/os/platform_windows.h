@@ -18,6 +18,8 @@ public:
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
     bool claim_for_writing(Handle handle) override;
+    ErrorCode replace_file(const std::string& from, const std::string& to) override;
+    ErrorCode remove_file(const std::string& name) override;
     std::string absolute_name(const std::string& name) override;
     std::string describe(ErrorCode code) override;
     Handle standard_input() override;

@@ -118,6 +118,7 @@ TEST(CommandLineTest, HelpListsEachOptionFromTheTable) {
     const std::vector<std::string> expected_starts = {"  --no-wait    run as usual",
                                                       "  --check      check",
                                                       "  -j, --jobs N",
+                                                      "  --plot       with a run",
                                                       "  -h, --help   show this help",
                                                       "  --version    show the version",
                                                       "  --           "};

@@ -11,6 +11,7 @@
 #include "run/file_set.h"
 #include "run/folder_arguments.h"
 #include "run/folder_runs.h"
+#include "run/plot_file.h"
 #include "store/measurement_set.h"
 #include "tables/tables.h"
 #include "units/failure.h"
@@ -38,6 +39,9 @@ std::uint32_t run_phases(Units& units, const CommandLine& command) {
     open_file_set(units, *set);
     read_measurements(units, *set);
     write_tables(units, *set);
+    if (command.plot) {
+        write_plot_file(units, *set);
+    }
     return command.no_wait ? NORMAL_END : finish_run(units);
 }
 

@@ -11,5 +11,8 @@ inline constexpr UnitNumber CONFIGURATION_UNIT = 2;
 inline constexpr UnitNumber ME_TABLE_UNIT = 2;
 inline constexpr UnitNumber CIN_TABLE_UNIT = 3;
 inline constexpr UnitNumber PROTOCOL_UNIT = 4;
+// The plot is no text unit, written at once and whole, but a failure to
+// write it is reported as a unit's.
+inline constexpr UnitNumber PLOT_UNIT = 5;
 
 }  // namespace velkoran

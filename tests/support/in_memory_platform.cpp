@@ -267,6 +267,31 @@ Platform::ErrorCode InMemoryPlatform::step_back(Handle handle, std::size_t bytes
     return 0;
 }
 
+Platform::ErrorCode InMemoryPlatform::replace_file(const std::string& from, const std::string& to) {
+    if (refused(Fault::Replace, replaces_)) {
+        return fault_.code;
+    }
+    auto moved = files_.extract(from);
+    if (moved.empty()) {
+        return ENOENT;
+    }
+    if (auto replaced = files_.extract(to); !replaced.empty()) {
+        unnamed_.push_back(std::move(replaced));
+    }
+    moved.key() = to;
+    files_.insert(std::move(moved));
+    return 0;
+}
+
+Platform::ErrorCode InMemoryPlatform::remove_file(const std::string& name) {
+    auto removed = files_.extract(name);
+    if (removed.empty()) {
+        return ENOENT;
+    }
+    unnamed_.push_back(std::move(removed));
+    return 0;
+}
+
 Platform::ErrorCode InMemoryPlatform::cut(Handle handle) {
     Descriptor& d = descriptor(handle);
     if (d.file->device() || d.file->kind == FileKind::BlockDevice || d.read_only) {

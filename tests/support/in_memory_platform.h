@@ -20,10 +20,10 @@ struct ProcessEnded {
     std::uint32_t status;
 };
 
-enum class Fault : std::uint8_t { None, Write, Read, Open, Close, Claim };
+enum class Fault : std::uint8_t { None, Write, Read, Open, Close, Claim, Replace };
 
-// One call that the system refuses: the `at`-th write, read, open, close or
-// claim (from 1), counting every file and the console but not standard
+// One call that the system refuses: the `at`-th write, read, open, close,
+// claim or replace (from 1), counting every file and the console but not standard
 // error. A refused close still releases the handle, as the systems' do; a
 // refused claim finds the file claimed by another run.
 struct FaultPlan {
@@ -112,6 +112,8 @@ public:
     ErrorCode step_back(Handle handle, std::size_t bytes) override;
     ErrorCode cut(Handle handle) override;
     bool claim_for_writing(Handle handle) override;
+    ErrorCode replace_file(const std::string& from, const std::string& to) override;
+    ErrorCode remove_file(const std::string& name) override;
     std::string absolute_name(const std::string& name) override;
     std::string describe(ErrorCode code) override;
     Handle standard_input() override;
@@ -177,6 +179,10 @@ private:
     std::size_t opens_ = 0;
     std::size_t closes_ = 0;
     std::size_t claims_ = 0;
+    std::size_t replaces_ = 0;
+    // Files that a replace or a remove took the name of: a handle open on
+    // one still reaches it, as on the systems.
+    std::vector<std::map<std::string, File>::node_type> unnamed_;
     bool fault_struck_ = false;
     bool written_unclaimed_ = false;
 };

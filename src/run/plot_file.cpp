@@ -1,0 +1,79 @@
+#include "run/plot_file.h"
+
+#include <string>
+#include <vector>
+
+#include "os/transfer.h"
+#include "plot/spectra_svg.h"
+#include "run/file_set.h"
+#include "store/file_units.h"
+#include "store/records.h"
+#include "units/failure.h"
+#include "units/text_unit.h"
+#include "units/units.h"
+
+namespace velkoran {
+namespace {
+
+// The measurements' labels as the title row of the tables shows them.
+std::vector<std::string> labels_of(const MeasurementSet& set) {
+    std::vector<std::string> labels;
+    labels.reserve(static_cast<std::size_t>(set.measurement_count));
+    for (int k = 1; k <= set.measurement_count; ++k) {
+        labels.push_back(title_label(set, k));
+    }
+    return labels;
+}
+
+// A name that a unit holds is the run's own file: the picture must
+// neither take its place nor, half written, stand in its way.
+[[noreturn]] void fail_held(const std::string& shown, const TextUnit& holder) {
+    const std::string held = "the file is already connected to unit " + std::to_string(holder.number);
+    raise_failure(FailureNumber::OpenFailure, {.number = PLOT_UNIT, .name = shown, .detail = held});
+}
+
+void refuse_if_held(Units& units, const std::string& name, const std::string& shown) {
+    Platform::FileIdentity identity;
+    if (units.platform().identify(name, identity) && identity.one_unit_only()) {
+        if (const TextUnit* holder = units.holding(identity)) {
+            fail_held(shown, *holder);
+        }
+    }
+}
+
+// Writes `bytes` to a new file `name`; 0, or what the system said.
+Platform::ErrorCode write_new_file(Platform& system, const std::string& name, std::string_view bytes) {
+    (void)system.remove_file(name);  // left by a run that ended early
+    const Platform::OpenedFile opened = system.open_file(name);
+    if (opened.error != Platform::OpenError::None) {
+        return opened.code;
+    }
+    const Platform::ErrorCode written = write_when_ready(system, opened.handle, bytes);
+    const Platform::ErrorCode closed = system.close_file(opened.handle);
+    return written != 0 ? written : closed;
+}
+
+}  // namespace
+
+void write_plot_file(Units& units, const MeasurementSet& set) {
+    Platform& system = units.platform();
+    const std::string name(name_to_open(build_file_name(view_of(set.path_prefix), PLOT_FILE_NAME)));
+    const std::string partial = name + std::string(PARTIAL_PLOT_SUFFIX);
+    const std::string shown = system.absolute_name(name);
+    refuse_if_held(units, name, shown);
+    refuse_if_held(units, partial, shown);
+    const std::string measurement_file(name_to_open(view_of(set.measurement_file_name)));
+    const std::string svg = spectra_svg(set, labels_of(set), measurement_file);
+    Platform::ErrorCode code = write_new_file(system, partial, svg);
+    if (code == 0) {
+        code = system.replace_file(partial, name);
+    }
+    if (code != 0) {
+        (void)system.remove_file(partial);
+        const std::string detail = system.describe(code);
+        raise_failure(FailureNumber::ErrorDuringWrite,
+                      {.number = PLOT_UNIT, .name = shown, .detail = detail});
+    }
+}
+
+}  // namespace velkoran
