@@ -274,7 +274,12 @@ TEST_F(FolderRunsTest, SharedOutputBetweenJobsIsTheRunsFailure38) {
         const int pipe = ::open("shared/a-meas.txt", O_WRONLY);
         const std::string block = test_support::measurement_block(8);
         ASSERT_EQ(::write(pipe, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The second run has opened its files; on a machine under load it
+        // still needs a moment to reach its first protocol line.
+        for (int wait = 0; wait < 200 && !std::filesystem::exists("shared/b-me.csv"); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ASSERT_EQ(::write(pipe, block.data(), block.size()), static_cast<ssize_t>(block.size()));
         ::close(pipe);
     };
