@@ -47,4 +47,5 @@ add_test(NAME plot.guide_picture_is_current
           ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/docs/spectra.svg)
 
 include(${CMAKE_CURRENT_LIST_DIR}/format_test.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/tidy_test.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/install_tests.cmake)

@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <vector>
 
-extern char** environ;
+// The C library's, as POSIX declares it: the environment a run inherits.
+extern char** environ;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 namespace velkoran {
 namespace {
