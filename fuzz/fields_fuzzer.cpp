@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "conversions/fields.h"
+#include "store/records.h"
 #include "support/fields.h"
 
 namespace velkoran {
@@ -424,15 +425,6 @@ void check_read(std::string_view field, int decimals) {
     check_without_digits(field, decimals);
 }
 
-struct FixedFormat {
-    int width;
-    int decimals;
-};
-// Every Fw.d the program writes; I1 to I4 and the A widths likewise.
-constexpr std::array<FixedFormat, 5> PROGRAM_FIXED{{{5, 0}, {6, 4}, {8, 4}, {10, 6}, {11, 6}}};
-constexpr std::array<int, 4> PROGRAM_INTEGER{1, 2, 3, 4};
-constexpr std::array<std::size_t, 5> PROGRAM_TEXT{1, 8, 19, 70, 80};
-
 // The program's fields with their widths known when it compiles, as its
 // layouts write them: the same characters as with the width known only
 // when it runs, which check_fixed and check_integer hold to the library.
@@ -459,19 +451,37 @@ void check_known_width(std::int64_t value) {
     });
 }
 
+// Every field that the program's declared layouts write, with its width
+// known only when it runs and known when it compiles; and the widths of
+// the sample labels, I1 to I4.
 void check_program_widths(double value) {
-    check_known_width<0, 5>(value);
-    check_known_width<4, 6>(value);
-    check_known_width<4, 8>(value);
-    check_known_width<6, 10>(value);
-    check_known_width<6, 11>(value);
+    for_each_element(OUTPUT_LAYOUTS{}, [&]<Element E>() {
+        if constexpr (E.kind == ElementKind::Real) {
+            check_fixed(value, E.width, E.decimals);
+            check_known_width<E.decimals, E.width>(value);
+        }
+    });
 }
 
 void check_program_widths(std::int64_t value) {
-    check_known_width<1>(value);
-    check_known_width<2>(value);
-    check_known_width<3>(value);
-    check_known_width<4>(value);
+    for_each_element(OUTPUT_LAYOUTS{}, [&]<Element E>() {
+        if constexpr (E.kind == ElementKind::Integer) {
+            check_integer(value, E.width);
+            check_known_width<E.width>(value);
+        }
+    });
+    [&]<std::size_t... W>(std::index_sequence<W...>) {
+        ((check_integer(value, W + 1), check_known_width<W + 1>(value)), ...);
+    }
+    (std::make_index_sequence<title_labels::SAMPLE_LABELS.size()>());
+}
+
+void check_program_texts(std::string_view text) {
+    for_each_element(OUTPUT_LAYOUTS{}, [&]<Element E>() {
+        if constexpr (E.kind == ElementKind::Text) {
+            check_text(text, E.width);
+        }
+    });
 }
 
 // Reads the input, one byte or value at a time; past its end, zeros.
@@ -498,9 +508,6 @@ private:
 
 void check_real(double value, const Input& in) {
     ++reals_checked;
-    for (const FixedFormat& f : PROGRAM_FIXED) {
-        check_fixed(value, f.width, f.decimals);
-    }
     check_program_widths(value);
     // Beyond the program's formats: a narrow one, where the edges are, and
     // any the layouts allow, up to a whole record.
@@ -584,9 +591,6 @@ std::string composed_field(const Input& in) {
 }
 
 void check_whole(std::int64_t value, const Input& in) {
-    for (const int width : PROGRAM_INTEGER) {
-        check_integer(value, width);
-    }
     check_program_widths(value);
     check_integer(value, 1 + in.byte(12) % 24);
 }
@@ -623,9 +627,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_whole(whole, in);
     }
 
-    for (const std::size_t width : PROGRAM_TEXT) {
-        check_text(text.substr(0, std::min<std::size_t>(80, text.size())), width);
-    }
+    check_program_texts(text.substr(0, std::min<std::size_t>(80, text.size())));
     check_text(text.substr(0, in.byte(13) % 100), 1 + in.byte(14) % MAX_FIELD_WIDTH);
     return 0;
 }

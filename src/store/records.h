@@ -218,6 +218,28 @@ std::array<bool, LAYOUT<T>.data_fields> fields_overflowing(const Object& object)
     return overflowing;
 }
 
+// ---- Every layout declared here, for what looks at all of them (the
+// fuzzers): the program writes with these, and reads with these.
+
+template <LayoutText... T>
+struct LayoutList {};
+using OUTPUT_LAYOUTS = LayoutList<HEADER_ECHO, HEADER_PROTOCOL, COLUMN_HEADER_ECHO, COLUMN_HEADER_PROTOCOL,
+                                  WAVELENGTH_ECHO, ROW_START, ME_PAIR, ME_LAST_PAIR, CIN_PAIR, CIN_LAST_PAIR>;
+using INPUT_LAYOUTS =
+    LayoutList<HEADER_READ, COLUMN_HEADER_READ, WAVELENGTH_READ, NAME_LINE_READ, COUNTS_READ>;
+
+// Calls visit.template operator()<E>() for each element E of each layout.
+template <class Visit, LayoutText... T>
+void for_each_element(LayoutList<T...> /*layouts*/, Visit&& visit) {
+    const auto of_layout = [&]<LayoutText L>() {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (visit.template operator()<LAYOUT<L>.elements[I]>(), ...);
+        }
+        (std::make_index_sequence<LAYOUT<L>.count>());
+    };
+    (of_layout.template operator()<T>(), ...);
+}
+
 // Whether each field of a wavelength record (by field of WavelengthFields)
 // shows as asterisks in the tables, its value too wide for its cell.
 using FieldsOverflowing = std::array<bool, WavelengthFields::count>;
