@@ -4,15 +4,20 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "check/checked_file.h"
-#include "check/checked_read.h"
+#include "check/text_kind.h"
 #include "conversions/characters.h"
 #include "input/measurement_file.h"
+#include "store/configuration_file.h"
 #include "store/measurement_set.h"
 #include "tables/tables.h"
+#include "units/failure.h"
 
 namespace velkoran {
 namespace {
@@ -24,44 +29,56 @@ constexpr std::array<std::string_view, 6> HEADER_FIELDS{"the sample number", "th
 constexpr std::array<std::string_view, 1> COLUMN_HEADER_FIELDS{"the column-header line"};
 constexpr std::array<std::string_view, 5> RECORD_FIELDS{"the wavelength", "the c value", "the m value",
                                                         "the e value", "the in value"};
+// As a list names them, shortest.
+constexpr std::array<std::string_view, 5> RECORD_SHORT{"the wavelength", "c", "m", "e", "in"};
 static_assert(HEADER_FIELDS.size() == LAYOUT<HEADER_READ>.data_fields);
 static_assert(COLUMN_HEADER_FIELDS.size() == LAYOUT<COLUMN_HEADER_READ>.data_fields);
 static_assert(RECORD_FIELDS.size() == LAYOUT<WAVELENGTH_READ>.data_fields);
+static_assert(RECORD_SHORT.size() == RECORD_FIELDS.size());
 
 // Where a block's lines are, from 1, as the reads take them: the header
 // record is the last line of its read, the wavelength records follow the
 // column-header read.
 constexpr std::size_t HEADER_LINE = LAYOUT<HEADER_READ>.record_breaks + 1;
 constexpr std::size_t LINES_BEFORE_RECORDS = HEADER_LINE + LAYOUT<COLUMN_HEADER_READ>.record_breaks + 1;
+constexpr std::size_t LINES_BEFORE_HEADER = HEADER_LINE - 1;
+// The column-header line, counted from the header record (its read skips
+// the lines before its field), and the field's width.
+constexpr std::size_t COLUMN_HEADER_ELEMENT = element_of_item(LAYOUT<COLUMN_HEADER_READ>, 0);
+constexpr std::size_t COLUMN_HEADER_FIELDS_LINE = 1 + COLUMN_HEADER_ELEMENT;
+constexpr std::size_t COLUMN_HEADER_COLUMNS =
+    LAYOUT<COLUMN_HEADER_READ>.elements[COLUMN_HEADER_ELEMENT].width;
 static_assert(LAYOUT<WAVELENGTH_READ>.record_breaks == 0, "a wavelength record is one line");
 
-constexpr std::size_t MAX_BLOCK_LINES = LINES_BEFORE_RECORDS + MAX_WAVELENGTHS;
-constexpr std::size_t MAX_LINES = MAX_MEASUREMENTS * MAX_BLOCK_LINES;
+// Lines kept of a measurement file: every block a run can read, and one
+// more to tell where they end.
+constexpr std::size_t KEPT_LINES = (MAX_MEASUREMENTS + 1) * (LINES_BEFORE_RECORDS + MAX_WAVELENGTHS);
 
-bool holds_digit(std::string_view record, const FieldColumns& field) {
-    const std::string_view text = record.substr(std::min(field.first, record.size()), field.width);
-    return std::ranges::any_of(text, is_digit);
+// Which header field each title kind shows in the title row; none where it
+// shows a number.
+constexpr std::optional<std::size_t> titled_text_field(std::int32_t title_index) {
+    switch (static_cast<TitleKind>(title_index)) {
+    case TitleKind::DateTime:
+    case TitleKind::DatePart:
+        return 1;
+    case TitleKind::ClockTime:
+        return 2;
+    default:
+        return std::nullopt;
+    }
 }
 
-// Letters enough for a word: a number has one at most, its exponent's.
-bool holds_words(std::string_view line) {
-    constexpr std::ptrdiff_t WORD = 3;
-    return std::ranges::count_if(line, [](char c) {
-               const auto lower = static_cast<char>(c | 0x20);
-               return lower >= 'a' && lower <= 'z';
-           }) >= WORD;
+// What a line looks like, to tell where blocks really stand.
+enum class Looks : std::uint8_t { Blank, Text, Header, Record };
+
+bool holds_digit(std::string_view text) { return std::ranges::any_of(text, is_digit); }
+
+std::string_view field_of(std::string_view record, const FieldColumns& field) {
+    return record.substr(std::min(field.first, record.size()), field.width);
 }
 
-// Whether a read of layout T took a record: every field held a number, and
-// the first field digits.
-template <LayoutText T>
-bool took_a_record(std::string_view record, bool fields_hold_numbers) {
-    constexpr std::size_t first_field = item_taking::last_record_start(LAYOUT<T>);
-    return fields_hold_numbers && holds_digit(record, element_columns<T>(record)[first_field]);
-}
-
-// Whether a line reads as a header record: as the header read takes it,
-// were it the read's last line. Most other lines fail at a first field.
+// Whether the line reads as a header record: as the header read takes it,
+// were it the read's last line, every field a number and the first digits.
 bool reads_as_header(std::string_view line) {
     MeasurementHeader h{};
     std::int32_t altitude = 0;
@@ -74,11 +91,31 @@ bool reads_as_header(std::string_view line) {
             return false;
         },
         h.sample_number, h.date_time, h.clock_time, h.position_a, h.longitude, altitude);
-    return took_a_record<HEADER_READ>(line, numbers);
+    return numbers && holds_digit(field_of(line, element_columns<HEADER_READ>(line)[LINES_BEFORE_HEADER]));
 }
 
-// What a line looks like, to tell where blocks really begin.
-enum class Looks : std::uint8_t { Other, HeaderRecord, WavelengthRecord };
+bool reads_as_record(std::string_view line) {
+    double wavelength = 0;
+    WavelengthRecord v{};
+    bool numbers = true;
+    take_items<WAVELENGTH_READ>([&] { return line; },
+                                [&](const FieldFailure&) {
+                                    numbers = false;
+                                    return false;
+                                },
+                                wavelength, v.c_value, v.m_value, v.e_value, v.in_value);
+    return numbers && holds_digit(field_of(line, element_columns<WAVELENGTH_READ>(line)[0]));
+}
+
+Looks looks_of(std::string_view line) {
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+        return Looks::Blank;
+    }
+    if (reads_as_header(line)) {
+        return Looks::Header;
+    }
+    return reads_as_record(line) ? Looks::Record : Looks::Text;
+}
 
 std::string shortest(double value) {
     std::array<char, 32> text{};
@@ -86,122 +123,451 @@ std::string shortest(double value) {
     return {text.data(), end};
 }
 
+// "a, b and c".
+std::string listed(const std::vector<std::string_view>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == names.size() ? " and " : ", ";
+        }
+        list += names[i];
+    }
+    return list;
+}
+
+// How a run reading by the counts fails, where it does.
+struct RunFailure {
+    std::size_t line = 0;
+    std::string text;
+};
+
 class MeasurementCheck {
 public:
-    MeasurementCheck(CheckedFile& file, const BlockCounts& counts, Findings& findings)
-        : file_(file),
-          findings_(findings),
-          wavelengths_(static_cast<std::size_t>(counts.wavelengths)),
-          measurements_(static_cast<std::size_t>(counts.measurements)) {}
+    MeasurementCheck(const FileLines& lines, CheckedFile file, const CountsLine& counts, Findings& findings)
+        : lines_(lines), file_(file), counts_(counts), findings_(findings) {}
 
     void run() {
-        file_.show_records_to([this](std::size_t line, std::string_view record) {
-            if (line <= measurements_ * block_lines()) {
-                note_looks(line, record);
+        looks_.reserve(lines_.kept());
+        for (std::size_t line = 1; line <= lines_.kept(); ++line) {
+            looks_.push_back(looks_of(*lines_.line(line)));
+            if (looks_.back() == Looks::Header) {
+                headers_.push_back(line);
             }
-        });
-        std::size_t k = 1;
-        while (k <= measurements_ && read_block(k)) {
-            ++k;
         }
-        lines_read_ = file_.line();
-        file_.show_records_to(nullptr);
-        look_for_shifts();
-        if (k > measurements_) {
-            compare_wavelengths();
-            look_past_the_last_block();
+        if (headers_.empty()) {
+            say_no_block_stands();
+            return;
         }
+        wavelengths_ = wavelengths_of_blocks();
+        if (wavelengths_ != configured_wavelengths()) {
+            say_count_wrong(WAVELENGTH_COUNT, wavelengths_,
+                            "the blocks of " + name() + " have " + counted(wavelengths_, "wavelength") +
+                                ", not " + std::to_string(configured_wavelengths()));
+        }
+        fill_in_unreadable_headers();
+        find_reference();
+        weigh_block_count();
+        if (headers_.front() != HEADER_LINE) {
+            say_shift(1, 1, headers_.front() - 1, LINES_BEFORE_HEADER, true);
+        }
+        const std::size_t blocks = std::min(measurements(), headers_.size());
+        for (std::size_t k = 1; k <= blocks; ++k) {
+            if (!check_block(k)) {
+                break;
+            }
+        }
+        compare_wavelengths(blocks);
     }
 
 private:
-    [[nodiscard]] std::size_t block_lines() const { return LINES_BEFORE_RECORDS + wavelengths_; }
-    // The line of block k (from 1) at `line` of the block (from 1).
-    [[nodiscard]] std::size_t line_of(std::size_t k, std::size_t line) const {
-        return (k - 1) * block_lines() + line;
+    [[nodiscard]] std::size_t configured_wavelengths() const {
+        return static_cast<std::size_t>(counts_.wavelengths);
+    }
+    [[nodiscard]] std::size_t measurements() const { return static_cast<std::size_t>(counts_.measurements); }
+    [[nodiscard]] std::size_t block_length() const { return block_lines(wavelengths_); }
+    [[nodiscard]] std::string name() const { return shown_name(findings_.name(file_.number)); }
+    [[nodiscard]] Findings::Source source(std::size_t line) const { return lines_.line(line); }
+    [[nodiscard]] Looks looks(std::size_t line) const {
+        return line >= 1 && line <= looks_.size() ? looks_[line - 1] : Looks::Blank;
     }
 
-    template <LayoutText T, class... Items>
-    std::optional<CheckedRead> read(std::size_t k, std::span<const std::string_view> names, Items&... items) {
-        const CheckedRead read = checked_read<T>(file_, names, findings_, items...);
-        if (!read.complete) {
-            if (!file_.failed()) {
-                findings_.error(file_.name(), read.missing_line, 1,
-                                file_ends_before(read.missing_line) + ", which block " + std::to_string(k) +
-                                    " needs: " + counted(measurements_, "block") + " of " +
-                                    std::to_string(block_lines()) + " lines take " +
-                                    std::to_string(measurements_ * block_lines()) + " lines");
+    // The wavelength records that most header records are followed by.
+    std::size_t wavelengths_of_blocks() {
+        std::map<std::size_t, std::size_t> runs;
+        for (const std::size_t header : headers_) {
+            std::size_t records = 0;
+            while (looks(header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + records) == Looks::Record) {
+                ++records;
             }
-            return std::nullopt;
+            ++runs[records];
         }
-        return read;
+        const auto most = std::ranges::max_element(runs, {}, [](const auto& run) { return run.second; });
+        return most->first > 0 ? most->first : configured_wavelengths();
     }
 
-    // Every line of the blocks is looked at for a header record, to tell
-    // where blocks begin after all; the wavelength records, by their reads.
-    void note_looks(std::size_t line, std::string_view record) {
-        looks_[line - 1] = reads_as_header(record) ? Looks::HeaderRecord : Looks::Other;
-    }
-
-    void note_wavelength_record(const CheckedRead& read, const FieldColumns& first_field) {
-        if (looks_[read.line - 1] != Looks::HeaderRecord && read.fields_hold_numbers() &&
-            holds_digit(read.record, first_field)) {
-            looks_[read.line - 1] = Looks::WavelengthRecord;
+    // A header record whose fields do not read (a letter for a digit) still
+    // stands a whole number of blocks from its neighbours.
+    void fill_in_unreadable_headers() {
+        const std::size_t length = block_length();
+        std::vector<std::size_t> all;
+        for (std::size_t line = headers_.front(); line > length && line - length >= HEADER_LINE;) {
+            line -= length;
+            all.push_back(line);
         }
-        contents_[read.line - 1] = read.record.find_first_not_of(" \t") == std::string_view::npos
-                                       ? Content::Blank
-                                   : holds_words(read.record) ? Content::Words
-                                                              : Content::Numbers;
+        std::ranges::reverse(all);
+        for (std::size_t i = 0; i < headers_.size(); ++i) {
+            all.push_back(headers_[i]);
+            const std::size_t next = i + 1 < headers_.size() ? headers_[i + 1] : lines_.count() + 1;
+            const bool whole = (next - headers_[i]) % length == 0 || i + 1 == headers_.size();
+            for (std::size_t line = headers_[i] + length; whole && line < next; line += length) {
+                all.push_back(line);
+            }
+        }
+        headers_ = std::move(all);
     }
 
-    bool read_block(std::size_t k) {
+    // A block of the file's length, to compare shifted lines with.
+    void find_reference() {
+        for (std::size_t i = 0; i + 1 < headers_.size(); ++i) {
+            if (headers_[i + 1] - headers_[i] == block_length() && headers_[i + 1] + block_length() > 0 &&
+                headers_[i] + block_length() <= lines_.kept()) {
+                reference_ = headers_[i];
+                return;
+            }
+        }
+    }
+
+    // What a line is, as far as telling one block's lines from another's
+    // goes: numbers of a text line (a scan's number, a date) do not count.
+    [[nodiscard]] std::size_t signature(std::size_t line) const {
+        const auto text = lines_.line(line);
+        if (!text) {
+            return 0;
+        }
+        std::string key(1, static_cast<char>('0' + static_cast<int>(looks(line))));
+        if (looks(line) == Looks::Record) {
+            key += field_of(*text, element_columns<WAVELENGTH_READ>(*text)[0]);
+        } else if (looks(line) == Looks::Text) {
+            std::ranges::copy_if(*text, std::back_inserter(key), [](char c) { return !is_digit(c); });
+        }
+        return std::hash<std::string>{}(key);
+    }
+
+    // The first of `count` lines from `first` that is not what a block of
+    // the file's length has there; `offset` is where `first` stands in a
+    // block, counted from its header record.
+    [[nodiscard]] std::size_t first_unlike(std::size_t first, std::size_t count, std::size_t offset) const {
+        const std::size_t length = block_length();
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::size_t expected = *reference_ + (offset + t) % length;
+            if (expected > lines_.kept() || first + t > lines_.kept() ||
+                signature(first + t) != signature(expected)) {
+                return first + t;
+            }
+        }
+        return first + std::min(count, length);
+    }
+
+    // The number the counts' field would need, as it is to be written there.
+    void say_count_wrong(std::size_t item, std::size_t value, const std::string& what,
+                         Severity severity = Severity::Error, const std::string& after = {}) {
+        const std::size_t width =
+            LAYOUT<COUNTS_READ>.elements[element_of_item(LAYOUT<COUNTS_READ>, item)].width;
+        std::string written = std::to_string(value);
+        written.insert(0, width > written.size() ? width - written.size() : 0, ' ');
+        const std::size_t first =
+            LAYOUT<COUNTS_READ>.elements[element_of_item(LAYOUT<COUNTS_READ>, item)].column;
+        findings_.report(severity, counts_.file.number,
+                         {.line = COUNTS_LINE, .column = first + 1, .width = width}, counts_.record,
+                         what + ": write " + quoted(written) + " in columns " + std::to_string(first + 1) +
+                             "-" + std::to_string(first + width) + after);
+    }
+    void weigh_block_count() {
+        const std::size_t held = headers_.size();
+        const bool last_whole =
+            headers_.back() + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + wavelengths_ - 1 <= lines_.count();
+        const std::size_t whole = last_whole ? held : held - 1;
+        if (measurements() > held) {
+            const std::optional<RunFailure> failure = run_failure();
+            say_count_wrong(
+                MEASUREMENT_COUNT, held,
+                name() + " holds " + counted(held, "block") + ", not " + std::to_string(measurements()),
+                Severity::Error,
+                failure ? "; read as it is, a run ends at line " + std::to_string(failure->line) + ": " +
+                              failure->text
+                        : "");
+        } else if (measurements() < whole) {
+            say_count_wrong(MEASUREMENT_COUNT, std::min<std::size_t>(whole, MAX_MEASUREMENTS),
+                            name() + " holds " + counted(whole, "block") + ": a run reads the first " +
+                                std::to_string(measurements()) + " and leaves " +
+                                std::to_string(whole - measurements()) + " unread",
+                            Severity::Warning,
+                            whole > MAX_MEASUREMENTS ? " (a run reads 500 at most)" : " to read them all");
+        }
+    }
+
+    // How a run that reads by the counts of line 5 first fails, if it does.
+    std::optional<RunFailure> run_failure() {
+        if (!run_failure_) {
+            run_failure_ = first_run_failure();
+        }
+        return *run_failure_;
+    }
+
+    template <LayoutText T, std::size_t N>
+    static std::optional<RunFailure> failure_of(const CheckedRead& read,
+                                                const std::array<std::string_view, N>& names) {
+        if (!read.complete) {
+            return RunFailure{read.missing_line, "failure 24: " + file_ends_before(read.missing_line)};
+        }
+        if (!read.fields_hold_numbers()) {
+            const FieldFailure& f = read.failures.front();
+            return RunFailure{read.line, "failure 64: " + no_number(names[f.item], is_whole_number<T>(f.item),
+                                                                    f, read.record)};
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::optional<RunFailure> first_run_failure() const {
+        const std::size_t length = block_lines(configured_wavelengths());
+        for (std::size_t k = 1; k <= measurements(); ++k) {
+            const auto base = static_cast<std::ptrdiff_t>((k - 1) * length);
+            MeasurementHeader h{};
+            std::int32_t altitude = 0;
+            if (auto failure = failure_of<HEADER_READ>(
+                    checked_read<HEADER_READ>(lines_, base + 1, h.sample_number, h.date_time, h.clock_time,
+                                              h.position_a, h.longitude, altitude),
+                    HEADER_FIELDS)) {
+                return failure;
+            }
+            Text<80> column_header{};
+            if (auto failure = failure_of<COLUMN_HEADER_READ>(
+                    checked_read<COLUMN_HEADER_READ>(
+                        lines_, base + static_cast<std::ptrdiff_t>(HEADER_LINE) + 1, column_header),
+                    COLUMN_HEADER_FIELDS)) {
+                return failure;
+            }
+            for (std::size_t j = 1; j <= configured_wavelengths(); ++j) {
+                double wavelength = 0;
+                WavelengthRecord v{};
+                if (auto failure = failure_of<WAVELENGTH_READ>(
+                        checked_read<WAVELENGTH_READ>(
+                            lines_, base + static_cast<std::ptrdiff_t>(LINES_BEFORE_RECORDS + j), wavelength,
+                            v.c_value, v.m_value, v.e_value, v.in_value),
+                        RECORD_FIELDS)) {
+                    return failure;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The lines from `first`, `count` of them, stand where a block of the
+    // file's length has `expected` lines: said once, at the line where they
+    // first differ, in the block that has it.
+    void say_shift(std::size_t block, std::size_t first, std::size_t count, std::size_t expected,
+                   bool front) {
+        const std::size_t length = block_length();
+        const std::size_t offset = front ? length - LINES_BEFORE_HEADER : 0;
+        std::size_t at = first + std::min(count, expected);
+        if (reference_) {
+            at = first_unlike(first, count, offset);
+        } else if (count < expected) {
+            at = first + (front ? 0 : LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER);
+            while (looks(at) == Looks::Record) {
+                ++at;
+            }
+        }
+        // The lines before a header record are its block's.
+        const bool next_block = !front && at - first >= length - LINES_BEFORE_HEADER;
+        const std::size_t named = next_block ? block + 1 : block;
+        const std::size_t has = length + count - expected;
+        const std::size_t off = count > expected ? count - expected : expected - count;
+        std::string text = "block " + std::to_string(named) + " has " + std::to_string(has) +
+                           " lines, it should have " + std::to_string(length) + ": ";
+        text += count < expected
+                    ? counted(off, "line") + (off == 1 ? " is" : " are") + " missing here"
+                    : "this line is one too many" +
+                          std::string(off == 1 ? "" : " (" + counted(off, "line") + " too many)");
+        text += ", and a run reads every line after it " + std::to_string(off) +
+                (count < expected ? " line early" : " line late");
+        const std::optional<RunFailure> failure = run_failure();
+        if (failure && failure->line + 1 >= at) {
+            text += ": it ends at line " + std::to_string(failure->line) + " with " + failure->text;
+        } else if (!failure) {
+            text += ", and takes values from the wrong lines without a word";
+        }
+        findings_.error(file_.number, {.line = at, .column = 1, .width = 1}, source(at), std::move(text));
+        shifted_blocks_.push_back(named);
+    }
+
+    [[nodiscard]] bool shifted(std::size_t k) const {
+        return std::ranges::find(shifted_blocks_, k) != shifted_blocks_.end();
+    }
+
+    // Block k where it really stands; false where the file ends in it.
+    bool check_block(std::size_t k) {
+        const std::size_t header = headers_[k - 1];
+        const std::size_t length = block_length();
+        const bool last = k == headers_.size();
+        const std::size_t next = last ? header + length : headers_[k];
+        if (next - header != length) {
+            say_shift(k, header, next - header, length, false);
+        }
+        const bool regular = !shifted(k);
         MeasurementHeader h{};
         std::int32_t altitude = 0;
-        const auto header = read<HEADER_READ>(k, HEADER_FIELDS, h.sample_number, h.date_time, h.clock_time,
-                                              h.position_a, h.longitude, altitude);
-        if (!header) {
-            return false;
-        }
-        warn_of_columns<HEADER_READ>(file_, *header, element_columns<HEADER_READ>(header->record),
-                                     HEADER_FIELDS, findings_);
+        const CheckedRead header_read = checked_read<HEADER_READ>(
+            lines_, static_cast<std::ptrdiff_t>(header - LINES_BEFORE_HEADER), h.sample_number, h.date_time,
+            h.clock_time, h.position_a, h.longitude, altitude);
+        LineFindings found;
+        warn_of_titled_comma(header_read, found);
+        warn_of_cut_record<HEADER_READ>(header_read, HEADER_FIELDS, found);
+        report_line<HEADER_READ>(header_read, file_, HEADER_FIELDS, findings_, std::move(found));
         Text<80> column_header{};
-        if (!read<COLUMN_HEADER_READ>(k, COLUMN_HEADER_FIELDS, column_header)) {
+        const CheckedRead column_read =
+            checked_read<COLUMN_HEADER_READ>(lines_, static_cast<std::ptrdiff_t>(header + 1), column_header);
+        if (!column_read.complete) {
+            say_file_ends(k, column_read.missing_line);
             return false;
         }
-        for (std::size_t j = 1; j <= wavelengths_; ++j) {
-            double& wavelength = block_wavelengths_[k - 1][j - 1];
-            WavelengthRecord values{};
-            const auto record = read<WAVELENGTH_READ>(k, RECORD_FIELDS, wavelength, values.c_value,
-                                                      values.m_value, values.e_value, values.in_value);
-            if (!record) {
+        check_column_header_line(header + COLUMN_HEADER_FIELDS_LINE);
+        const std::size_t first_record = header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER;
+        const std::size_t end = regular ? first_record + wavelengths_ : next - LINES_BEFORE_HEADER;
+        bool blank_said = false;
+        std::vector<double> wavelengths;
+        for (std::size_t line = first_record; line < end; ++line) {
+            if (line > lines_.count()) {
+                if (!shifted(k) && !shifted(k + 1)) {
+                    say_file_ends(k, line);
+                }
                 return false;
             }
-            const auto columns = element_columns<WAVELENGTH_READ>(record->record);
-            note_wavelength_record(*record, columns[item_taking::last_record_start(LAYOUT<WAVELENGTH_READ>)]);
-            warn_of_columns<WAVELENGTH_READ>(file_, *record, columns, RECORD_FIELDS, findings_);
-            if (record->fields_hold_numbers()) {
-                warn_of_overflows(*record, columns, values);
+            const Looks kind = looks(line);
+            if (!regular && (kind == Looks::Blank || kind == Looks::Text || kind == Looks::Header)) {
+                continue;  // the shift said it
             }
-            wavelengths_read_[k - 1] &= record->fields_hold_numbers();
+            double wavelength = 0;
+            WavelengthRecord values{};
+            const CheckedRead read = checked_read<WAVELENGTH_READ>(lines_, static_cast<std::ptrdiff_t>(line),
+                                                                   wavelength, values.c_value, values.m_value,
+                                                                   values.e_value, values.in_value);
+            wavelengths.push_back(read.fields_hold_numbers() ? wavelength : -1);
+            if (kind == Looks::Blank || kind == Looks::Text) {
+                if (!blank_said) {
+                    say_not_a_record(k, line - first_record + 1, read, kind);
+                    blank_said = true;
+                }
+                continue;
+            }
+            LineFindings line_found;
+            if (read.fields_hold_numbers()) {
+                warn_of_overflows(read, values, line_found);
+            }
+            warn_of_cut_record<WAVELENGTH_READ>(read, RECORD_SHORT, line_found);
+            report_line<WAVELENGTH_READ>(read, file_, RECORD_FIELDS, findings_, std::move(line_found));
+        }
+        if (regular) {
+            block_wavelengths_.emplace_back(k, std::move(wavelengths));
         }
         return true;
     }
 
+    // The column-header line is one text field, which the console shows.
+    void check_column_header_line(std::size_t line) {
+        CheckedRead read;
+        read.record = *lines_.line(line);
+        read.line = line;
+        const std::array<ElementPlace, 1> places{
+            {{.columns = {0, COLUMN_HEADER_COLUMNS}, .text = true, .width = COLUMN_HEADER_COLUMNS}}};
+        LineFindings found;
+        line_findings(read, places, COLUMN_HEADER_FIELDS, WHOLE_NUMBERS<COLUMN_HEADER_READ>, found);
+        found.settle_into(findings_, file_, line, read.record);
+    }
+
+    void say_file_ends(std::size_t k, std::size_t line) {
+        const std::string cut =
+            lines_.ends_with_line_end() ? "" : ", whose last line has no line end: is it cut?";
+        findings_.error(file_.number, {.line = line, .column = 1, .width = 1}, source(line),
+                        file_ends_before(line) + ", which block " + std::to_string(k) + " needs" +
+                            (cut.empty() ? ": is it cut, or is a line missing?" : cut));
+    }
+
+    void say_not_a_record(std::size_t k, std::size_t j, const CheckedRead& read, Looks kind) {
+        std::string text = std::string(kind == Looks::Blank ? "an empty line" : "text") + " where block " +
+                           std::to_string(k) + " should have wavelength record " + std::to_string(j);
+        if (!read.fields_hold_numbers()) {
+            const FieldFailure& f = read.failures.front();
+            text +=
+                "; a run fails on it: " +
+                no_number(RECORD_FIELDS[f.item], is_whole_number<WAVELENGTH_READ>(f.item), f, read.record);
+        } else {
+            text += ": a run reads its values as 0";
+        }
+        findings_.report(
+            read.fields_hold_numbers() ? Severity::Warning : Severity::Error, file_.number,
+            {.line = read.line, .column = 1, .width = std::max<std::size_t>(read.record.size(), 1)},
+            read.record, std::move(text));
+    }
+
+    // A comma in the text that the title row shows adds a cell to the row.
+    void warn_of_titled_comma(const CheckedRead& read, LineFindings& found) const {
+        const std::optional<std::size_t> titled = titled_text_field(counts_.title_index);
+        if (!titled || !read.complete) {
+            return;
+        }
+        const FieldColumns field =
+            element_columns<HEADER_READ>(read.record)[element_of_item(LAYOUT<HEADER_READ>, *titled)];
+        const std::string_view text = field_of(read.record, field);
+        const std::size_t comma = text.find(',');
+        if (comma != std::string_view::npos) {
+            found.add(
+                {.place = {.column = field.first + comma + 1, .width = 1},
+                 .text = "a comma in " + std::string(HEADER_FIELDS[*titled]) +
+                         ", which the title row of the tables shows: that row gets one cell more there"});
+        }
+    }
+
+    // A record that ends before the columns of its last fields: a run reads
+    // them as 0, as it reads every missing column as a blank.
+    template <LayoutText T, std::size_t N>
+    void warn_of_cut_record(const CheckedRead& read, const std::array<std::string_view, N>& names,
+                            LineFindings& found) const {
+        if (!read.complete || read.record.find_first_not_of(' ') == std::string_view::npos) {
+            return;
+        }
+        const auto places = places_of<T>(read.record);
+        std::vector<std::string_view> missing;
+        for (const ElementPlace& place : places) {
+            if (!place.gap && place.columns.first >= read.record.size()) {
+                missing.push_back(names[place.item]);
+            }
+        }
+        if (missing.empty()) {
+            return;
+        }
+        std::string text = "the line ends at column " + std::to_string(read.record.size()) + ": " +
+                           listed(missing) + (missing.size() == 1 ? " is" : " are") + " read as 0";
+        if (read.line == lines_.count() && !lines_.ends_with_line_end()) {
+            text += "; it is the file's last line and has no line end: is the file cut?";
+        }
+        found.add({.place = {.column = read.record.size() + 1, .width = 1}, .text = std::move(text)});
+    }
+
     // A value too wide for its cell shows as asterisks in the tables.
-    void warn_of_overflows(const CheckedRead& read,
-                           const std::array<FieldColumns, LAYOUT<WAVELENGTH_READ>.count>& columns,
-                           const WavelengthRecord& values) {
+    static void warn_of_overflows(const CheckedRead& read, const WavelengthRecord& values,
+                                  LineFindings& found) {
         const CellsOverflowing overflows = overflowing_cells(values);
+        const auto columns = element_columns<WAVELENGTH_READ>(read.record);
         const auto warn = [&](bool overflows_cell, std::size_t item, std::string_view table) {
             if (!overflows_cell) {
                 return;
             }
             const FieldColumns& field = columns[element_of_item(LAYOUT<WAVELENGTH_READ>, item)];
-            findings_.warning(
-                file_.name(), read.line, field.first + 1,
-                std::string(RECORD_FIELDS[item]) + " " +
-                    quoted(read.record.substr(std::min(field.first, read.record.size()), field.width)) +
-                    " is too wide for its column in the " + std::string(table) +
-                    " table, which shows asterisks instead");
+            found.add({.place = {.column = field.first + 1, .width = field.width},
+                       .text = std::string(RECORD_FIELDS[item]) + " " + quoted(field_of(read.record, field)) +
+                               " is too wide for its column in the " + std::string(table) +
+                               " table, which shows asterisks instead"});
         };
         // By the items of the wavelength read: c, m, e and in.
         warn(overflows.c_value, 1, "c/in");
@@ -210,100 +576,20 @@ private:
         warn(overflows.in_value, 4, "c/in");
     }
 
-    // A block that does not begin where the counts put it: a block before it
-    // has more or fewer lines than the counts say, and every line after the
-    // change is read in the wrong place.
-    void look_for_shifts() {
-        std::ptrdiff_t shift = 0;
-        for (std::size_t k = 1; k <= measurements_ && line_of(k, HEADER_LINE) <= lines_read_; ++k) {
-            warn_of_text_among_records(k);
-            const std::size_t expected = line_of(k, HEADER_LINE);
-            if (looks_[expected - 1] == Looks::HeaderRecord) {
-                shift = 0;
-                continue;
-            }
-            const std::optional<std::ptrdiff_t> found = nearest_header(expected);
-            if (!found || *found == shift) {
-                continue;
-            }
-            shift = *found;
-            const auto lines = static_cast<std::size_t>(shift < 0 ? -shift : shift);
-            findings_.warning(file_.name(), expected, 1,
-                              "block " + std::to_string(k) +
-                                  " does not begin where the counts put it: its header "
-                                  "record looks to be line " +
-                                  std::to_string(expected + static_cast<std::size_t>(shift)) + ", not line " +
-                                  std::to_string(expected) + ", so a block before it has " +
-                                  counted(lines, "line") + (shift > 0 ? " more" : " fewer") + " than " +
-                                  std::to_string(block_lines()) + where_the_shift_begins(k));
-        }
-    }
-
-    // The header record nearest to where one was expected, as lines from
-    // there; none within a block's length.
-    [[nodiscard]] std::optional<std::ptrdiff_t> nearest_header(std::size_t expected) const {
-        for (std::size_t distance = 1; distance < block_lines(); ++distance) {
-            if (expected > distance && looks_[expected - distance - 1] == Looks::HeaderRecord) {
-                return -static_cast<std::ptrdiff_t>(distance);
-            }
-            if (expected + distance <= lines_read_ &&
-                looks_[expected + distance - 1] == Looks::HeaderRecord) {
-                return static_cast<std::ptrdiff_t>(distance);
-            }
-        }
-        return std::nullopt;
-    }
-
-    // The first line among the previous block's wavelength records that is
-    // none: where lines are missing or in excess.
-    [[nodiscard]] std::string where_the_shift_begins(std::size_t k) const {
-        if (k == 1) {
-            return "";
-        }
-        const std::size_t first = line_of(k - 1, LINES_BEFORE_RECORDS + 1);
-        const std::size_t last = line_of(k, HEADER_LINE) - 1;
-        for (std::size_t line = first; line <= last; ++line) {
-            if (looks_[line - 1] != Looks::WavelengthRecord) {
-                return "; the shift probably begins at line " + std::to_string(line);
-            }
-        }
-        return "; the shift begins between lines " + std::to_string(first) + " and " + std::to_string(last);
-    }
-
-    // A line among a block's wavelength records that is text or empty.
-    void warn_of_text_among_records(std::size_t k) {
-        for (std::size_t j = 1; j <= wavelengths_ && line_of(k, LINES_BEFORE_RECORDS + j) <= lines_read_;
-             ++j) {
-            const std::size_t line = line_of(k, LINES_BEFORE_RECORDS + j);
-            if (looks_[line - 1] == Looks::WavelengthRecord || contents_[line - 1] == Content::Numbers) {
-                continue;
-            }
-            findings_.warning(file_.name(), line, 1,
-                              std::string(contents_[line - 1] == Content::Blank ? "an empty line" : "text") +
-                                  " where block " + std::to_string(k) + " should have wavelength record " +
-                                  std::to_string(j) + ": does the block have fewer records than " +
-                                  std::to_string(wavelengths_) + "?");
-            return;
-        }
-    }
-
     // The tables label every row with the last block's wavelengths.
-    void compare_wavelengths() {
-        const auto& last = block_wavelengths_[measurements_ - 1];
-        if (!wavelengths_read_[measurements_ - 1]) {
+    void compare_wavelengths(std::size_t blocks) {
+        if (block_wavelengths_.empty() || block_wavelengths_.back().first != blocks) {
             return;
         }
-        for (std::size_t k = 1; k < measurements_; ++k) {
-            if (!wavelengths_read_[k - 1]) {
-                continue;
-            }
-            for (std::size_t j = 1; j <= wavelengths_; ++j) {
-                const double wavelength = block_wavelengths_[k - 1][j - 1];
-                if (wavelength != last[j - 1]) {
+        const std::vector<double>& last = block_wavelengths_.back().second;
+        for (const auto& [k, wavelengths] : block_wavelengths_) {
+            for (std::size_t j = 0; j < std::min(wavelengths.size(), last.size()); ++j) {
+                if (wavelengths[j] >= 0 && last[j] >= 0 && wavelengths[j] != last[j]) {
+                    const std::size_t line = headers_[k - 1] + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + j;
                     findings_.warning(
-                        file_.name(), line_of(k, LINES_BEFORE_RECORDS + j), 1,
-                        "wavelength " + std::to_string(j) + " of block " + std::to_string(k) + ", " +
-                            shortest(wavelength) + ", is not the last block's, " + shortest(last[j - 1]) +
+                        file_.number, {.line = line, .column = 1, .width = 8}, source(line),
+                        "wavelength " + std::to_string(j + 1) + " of block " + std::to_string(k) + ", " +
+                            shortest(wavelengths[j]) + ", is not the last block's, " + shortest(last[j]) +
                             ": the tables show the last block's wavelengths for every measurement");
                     break;
                 }
@@ -311,60 +597,59 @@ private:
         }
     }
 
-    // Lines after the last block that look like further blocks: the count
-    // of blocks may be too small.
-    void look_past_the_last_block() {
-        const std::size_t first_extra = file_.line() + 1;
-        std::size_t blocks = 0;
-        for (std::size_t extra = 1;; ++extra) {
-            const auto line = file_.next();
-            if (!line) {
-                break;
-            }
-            const bool header_line = (extra - 1) % block_lines() + 1 == HEADER_LINE;
-            if (header_line && reads_as_header(*line)) {
-                ++blocks;
-            }
-        }
-        if (blocks > 0) {
-            findings_.warning(file_.name(), first_extra, 1,
-                              "the file goes on after its " + counted(measurements_, "block") +
-                                  " with what looks like " + counted(blocks, "more block") +
-                                  ": is the count of blocks in line 5 of Velkoran.cfg too small?");
-        }
+    // No line reads as a header record: the file is not what the counts
+    // take it for. Said once, where a run fails.
+    void say_no_block_stands() {
+        const std::optional<RunFailure> failure = run_failure();
+        const std::size_t line = failure ? failure->line : HEADER_LINE;
+        findings_.report(
+            failure ? Severity::Error : Severity::Warning, file_.number,
+            {.line = line, .column = 1, .width = 1}, source(line),
+            "no line of " + name() +
+                " reads as a header record (line 5 of each block): is it the measurement file?" +
+                (failure ? " a run ends at line " + std::to_string(failure->line) + " with " + failure->text
+                         : ""));
     }
 
-    // What a line holds besides numbers: nothing, or words.
-    enum class Content : std::uint8_t { Numbers, Blank, Words };
-
-    CheckedFile& file_;
+    const FileLines& lines_;
+    CheckedFile file_;
+    const CountsLine& counts_;
     Findings& findings_;
-    std::size_t wavelengths_;
-    std::size_t measurements_;
-    std::size_t lines_read_ = 0;
-    // Kept for every line a run reads, and every block: fixed, whatever the
-    // file holds.
-    std::array<Looks, MAX_LINES> looks_{};
-    std::array<Content, MAX_LINES> contents_{};
-    std::array<std::array<double, MAX_WAVELENGTHS>, MAX_MEASUREMENTS> block_wavelengths_{};
-    std::array<bool, MAX_MEASUREMENTS> wavelengths_read_ = [] {
-        std::array<bool, MAX_MEASUREMENTS> read{};
-        read.fill(true);
-        return read;
-    }();
+    std::vector<Looks> looks_;
+    std::vector<std::size_t> headers_;
+    std::size_t wavelengths_ = 0;
+    std::optional<std::size_t> reference_;
+    std::optional<std::optional<RunFailure>> run_failure_;
+    std::vector<std::size_t> shifted_blocks_;
+    std::vector<std::pair<std::size_t, std::vector<double>>> block_wavelengths_;
 };
 
 }  // namespace
 
-void check_measurement_file(std::string_view shown, std::string_view given, const BlockCounts& counts,
+std::size_t block_lines(std::size_t wavelengths) { return LINES_BEFORE_RECORDS + wavelengths; }
+
+void check_measurement_file(std::string_view shown, std::string_view given, const CountsLine& counts,
                             Findings& findings) {
-    CheckedFile file;
-    if (!file.open(shown, given, findings)) {
+    const FileLines lines = FileLines::read(given, KEPT_LINES, FileLines::ByteOrderMark::PartOfLine1);
+    const CheckedFile file{lines, findings.add_file(shown)};
+    if (!lines.opened()) {
         return;
     }
-    // Some 100 KiB: kept off the stack.
-    static std::optional<MeasurementCheck> check;
-    check.emplace(file, counts, findings).run();
+    if (lines.read_error()) {
+        findings.error(file.number, {.line = lines.count() + 1}, std::nullopt,
+                       "the file cannot be read: " + *lines.read_error());
+        return;
+    }
+    if (const auto what = not_text(lines.first_bytes())) {
+        findings.error(file.number, {.line = 1}, std::nullopt, *what);
+        return;
+    }
+    if (lines.count() == 0) {
+        findings.error(file.number, {.line = 1}, std::nullopt,
+                       "the file is empty: a run ends with failure 24");
+        return;
+    }
+    MeasurementCheck(lines, file, counts, findings).run();
 }
 
 }  // namespace velkoran

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <new>
 
+#include "check/check.h"
 #include "input/measurement_file.h"
-#include "run/check.h"
 #include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/file_set.h"
@@ -44,8 +44,12 @@ void run_program(Platform& system, std::span<const std::string_view> arguments) 
         show_version();
     case Request::Unknown:
         reject_argument(command.unknown);
-    case Request::Check:
-        check_files();
+    case Request::Check: {
+        Findings findings(Findings::console_style());
+        check_folder(findings, "");
+        findings.sum_up();
+        stop_run(findings.status());
+    }
     case Request::Run:
     case Request::RunWithoutWaiting:
         break;

@@ -1,0 +1,176 @@
+#include "check/check.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "check/checked_read.h"
+#include "check/file_lines.h"
+#include "check/measurement_check.h"
+#include "check/open_check.h"
+#include "check/text_kind.h"
+#include "store/configuration_file.h"
+#include "store/measurement_set.h"
+#include "tables/tables.h"
+#include "units/failure.h"
+#include "units/text_unit.h"
+
+namespace velkoran {
+namespace {
+
+constexpr std::array<std::string_view, 1> NAME_LINE_FIELDS{"the name"};
+constexpr std::array<std::string_view, 3> COUNT_FIELDS{"the wavelengths per block", "the blocks to read",
+                                                       "the title index"};
+static_assert(COUNT_FIELDS.size() == LAYOUT<COUNTS_READ>.data_fields);
+constexpr std::size_t NAME_COLUMNS = LAYOUT<NAME_LINE_READ>.elements[0].width;
+
+struct Count {
+    std::size_t field;  // of COUNTS_READ
+    std::int32_t min;
+    std::int32_t max;
+};
+constexpr std::array<Count, 3> COUNTS{{
+    {WAVELENGTH_COUNT, 1, MAX_WAVELENGTHS},
+    {MEASUREMENT_COUNT, 1, MAX_MEASUREMENTS},
+    {TITLE_INDEX, 1, TITLE_KINDS},
+}};
+
+// The configuration's lines, as a run reads them into the set.
+struct CheckedConfiguration {
+    bool complete = false;
+    NameLines names;
+    std::array<std::int32_t, 3> counts{};
+    std::array<bool, 3> counts_in_range{};
+    std::string_view counts_record;
+};
+
+// A name line longer than the field: a run reads its first 80 columns.
+void warn_of_long_name(const CheckedFile& file, const CheckedRead& read, Findings& findings) {
+    if (read.record.size() > NAME_COLUMNS) {
+        findings.warning(
+            file.number,
+            {.line = read.line, .column = NAME_COLUMNS + 1, .width = read.record.size() - NAME_COLUMNS},
+            read.record,
+            "the line goes on past column " + std::to_string(NAME_COLUMNS) + ", and a run reads its first " +
+                std::to_string(NAME_COLUMNS) +
+                " columns only: " + quoted(trim_trailing_blanks(read.record.substr(0, NAME_COLUMNS))));
+    }
+}
+
+// Text after the counts' fields, which a run does not read.
+void warn_of_text_after_counts(const CheckedFile& file, const CheckedRead& read, Findings& findings) {
+    const FieldColumns last = element_columns<COUNTS_READ>(read.record)[LAYOUT<COUNTS_READ>.count - 1];
+    const std::size_t end = last.first + last.width;
+    const std::size_t text = read.record.find_first_not_of(' ', end);
+    if (end < read.record.size() && text != std::string_view::npos) {
+        findings.warning(file.number,
+                         {.line = read.line, .column = text + 1, .width = read.record.size() - text},
+                         read.record,
+                         "text after column " + std::to_string(end) +
+                             ", which a run does not read: do the counts stand in the columns they should?");
+    }
+}
+
+CheckedConfiguration check_configuration(const CheckedFile& file, Findings& findings) {
+    CheckedConfiguration configuration;
+    const FileLines& lines = file.lines;
+    const auto ended = [&](const CheckedRead& read) {
+        if (!read.complete) {
+            findings.error(file.number, {.line = read.missing_line}, std::nullopt,
+                           file_ends_before(read.missing_line) +
+                               ": it needs 5 lines, the prefix, three names and the counts; a run ends with "
+                               "failure 24");
+        }
+        return !read.complete;
+    };
+    for (std::size_t i = 0; i < NAME_LINES; ++i) {
+        const CheckedRead read = checked_read<NAME_LINE_READ>(lines, static_cast<std::ptrdiff_t>(i + 1),
+                                                              configuration.names.lines[i]);
+        if (ended(read)) {
+            return configuration;
+        }
+        warn_of_long_name(file, read, findings);
+    }
+    std::array<std::int32_t, 3>& counts = configuration.counts;
+    const CheckedRead read = checked_read<COUNTS_READ>(lines, COUNTS_LINE, counts[0], counts[1], counts[2]);
+    if (ended(read)) {
+        return configuration;
+    }
+    configuration.complete = true;
+    configuration.counts_record = read.record;
+    LineFindings found;
+    line_findings(read, places_of<COUNTS_READ>(read.record), COUNT_FIELDS, WHOLE_NUMBERS<COUNTS_READ>, found);
+    const auto columns = element_columns<COUNTS_READ>(read.record);
+    for (const Count& count : COUNTS) {
+        const std::int32_t value = counts[count.field];
+        const bool converted = !read.failed(count.field);
+        configuration.counts_in_range[count.field] = converted && value >= count.min && value <= count.max;
+        if (converted && !configuration.counts_in_range[count.field]) {
+            const FieldColumns& field = columns[count.field];
+            found.add({.severity = Severity::Error,
+                       .place = {.column = field.first + 1, .width = std::max<std::size_t>(field.width, 1)},
+                       .text = std::string(COUNT_FIELDS[count.field]) + ", " + std::to_string(value) +
+                               ", is out of range " + std::to_string(count.min) + "-" +
+                               std::to_string(count.max)});
+        }
+    }
+    found.settle_into(findings, file, COUNTS_LINE, read.record);
+    warn_of_text_after_counts(file, read, findings);
+    return configuration;
+}
+
+}  // namespace
+
+std::string in_folder(std::string_view folder, std::string_view name) {
+    const bool absolute =
+        name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
+    if (folder.empty() || absolute) {
+        return std::string(name);
+    }
+    std::string path(folder);
+    if (!path.ends_with('/') && !path.ends_with('\\')) {
+        path += '/';
+    }
+    return path + std::string(name);
+}
+
+void check_folder(Findings& findings, std::string_view folder) {
+    const std::string configuration_name = in_folder(folder, CONFIGURATION_FILE_NAME);
+    const FileLines lines =
+        FileLines::read(configuration_name, COUNTS_LINE, FileLines::ByteOrderMark::Skipped);
+    const CheckedFile file{lines, findings.add_file(configuration_name)};
+    if (!lines.opened()) {
+        const bool missing = lines.refusal().error == Platform::OpenError::NotFound;
+        findings.error(file.number, {}, std::nullopt,
+                       missing
+                           ? "file not found: a run creates an empty Velkoran.cfg and ends with failure 24"
+                           : "the file cannot be opened: " + platform().describe(lines.refusal().code));
+        findings.write();
+        return;
+    }
+    if (const auto what = not_text(lines.first_bytes())) {
+        findings.error(file.number, {}, std::nullopt, *what);
+        findings.write();
+        return;
+    }
+    const CheckedConfiguration configuration = check_configuration(file, findings);
+    if (configuration.complete) {
+        check_opens(file, configuration.names, folder, findings);
+    }
+    if (configuration.complete && configuration.counts_in_range[WAVELENGTH_COUNT] &&
+        configuration.counts_in_range[MEASUREMENT_COUNT]) {
+        const std::string name =
+            build_file_name(view_of(configuration.names.lines[0]), view_of(configuration.names.lines[1]));
+        CountsLine counts{.file = file,
+                          .record = configuration.counts_record,
+                          .wavelengths = configuration.counts[WAVELENGTH_COUNT],
+                          .measurements = configuration.counts[MEASUREMENT_COUNT],
+                          .title_index = configuration.counts[TITLE_INDEX]};
+        const std::string shown = in_folder(folder, name_to_open(name));
+        check_measurement_file(shown.empty() ? name : shown, in_folder(folder, name_to_open(name)), counts,
+                               findings);
+    }
+    findings.write();
+}
+
+}  // namespace velkoran
