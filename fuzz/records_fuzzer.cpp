@@ -23,6 +23,7 @@
 #include "layout/layout.h"
 #include "layout/record_writer.h"
 #include "os/platform_posix.h"
+#include "store/records.h"
 #include "support/fields.h"
 #include "units/failure.h"
 #include "units/record_reader.h"
@@ -210,6 +211,21 @@ void build_from_input(ItemSource& source) {
     require(built == expected);
 }
 
+// A declared record's layout with the items its fields take, or write
+// (after the leading items that the caller passes).
+template <LayoutText T, class Fields>
+void take_declared(std::span<const std::string> records) {
+    [&]<class... Items>(std::tuple<Items...>*) {
+        take_from_every_record<T, Items...>(records);
+    }(static_cast<typename Fields::read_items*>(nullptr));
+}
+template <LayoutText T, class Fields, class... Leading>
+void build_declared(ItemSource& source) {
+    [&]<class... Items>(std::tuple<Items...>*) {
+        build_from_input<T, Leading..., Items...>(source);
+    }(static_cast<typename Fields::written_items*>(nullptr));
+}
+
 // Read sizes from one byte at a time to the reader's whole buffer, so
 // records cross every kind of boundary between reads.
 constexpr std::array<std::size_t, 8> CHUNKS{1, 2, 3, 7, 64, 255, 4096, READ_AHEAD_BYTES};
@@ -232,26 +248,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool marked = mark_skipped && bytes.starts_with(BYTE_ORDER_MARK);
     require(records == expected_records(marked ? bytes.substr(BYTE_ORDER_MARK.size()) : bytes));
 
-    take_from_every_record<"(////, I4, 2X, A19, 2X, A8, 2X, F10.6, 2X, F11.6, 2X, I4)", std::int32_t,
-                           Text<19>, Text<8>, double, double, std::int32_t>(records);
-    take_from_every_record<"(//, A80, /)", Text<80>>(records);
-    take_from_every_record<"(F8.4, 4X, F8.4, 2X, 2F8.4, I4)", double, double, double, double, std::int64_t>(
-        records);
-    take_from_every_record<"(A80)", Text<80>>(records);
-    take_from_every_record<"(I2, I3, I2)", std::int32_t, std::int32_t, std::int32_t>(records);
+    take_declared<HEADER_READ, HeaderFields>(records);
+    take_declared<COLUMN_HEADER_READ, ColumnHeaderFields>(records);
+    take_declared<WAVELENGTH_READ, WavelengthFields>(records);
+    take_from_every_record<NAME_LINE_READ, NameLineFields::field<0>::read_item>(records);
+    take_declared<COUNTS_READ, CountFields>(records);
     take_from_every_record<"(A1)", Text<1>>(records);
 
     ItemSource source(bytes);
-    build_from_input<"(I3, 2X, A19, 2X, A8, 2X, F10.6, 2X, F11.6, 2X, F5.0)", std::int32_t, Text<19>, Text<8>,
-                     double, double, double>(source);
-    build_from_input<
-        R"(("N = ", I3, 2X, "Date_time ", A19, 2X, "Time = ", A8, 2X, " Altitude = ", F10.6, 2X, "Longitude = =", F11.6, 2X, "Altitude = ", F5.0, $))",
-        std::int32_t, Text<19>, Text<8>, double, double, double>(source);
-    build_from_input<"(A70, /)", Text<80>>(source);
-    build_from_input<"(I4, F8.4, 4X, F8.4, 2X, 2F8.4, I4)", std::int32_t, double, double, double, double,
-                     std::int64_t>(source);
-    build_from_input<R"((I4, " , ", F6.4, " , ", $))", std::int32_t, double>(source);
-    build_from_input<R"((F6.4, " , ", I1))", double, std::int64_t>(source);
+    build_declared<HEADER_ECHO, HeaderFields>(source);
+    build_declared<HEADER_PROTOCOL, HeaderFields>(source);
+    build_declared<COLUMN_HEADER_ECHO, ColumnHeaderFields>(source);
+    build_declared<COLUMN_HEADER_PROTOCOL, ColumnHeaderFields>(source);
+    build_declared<WAVELENGTH_ECHO, WavelengthFields, std::int32_t>(source);
+    build_from_input<ROW_START, std::int32_t, double>(source);
+    build_declared<ME_PAIR, MePairFields>(source);
+    build_declared<CIN_LAST_PAIR, CinPairFields>(source);
     build_from_input<R"((" , ", A10, " , ", A10, $))", Text<19>, Text<19>>(source);
     build_from_input<R"((" , m", I3, " , e", I3, $))", std::int32_t, std::int32_t>(source);
     build_from_input<R"(("Press RETURN to terminate the program !", $))">(source);

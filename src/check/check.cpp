@@ -3,44 +3,30 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "check/checked_read.h"
 #include "check/file_lines.h"
 #include "check/measurement_check.h"
 #include "check/open_check.h"
 #include "check/text_kind.h"
-#include "store/configuration_file.h"
-#include "store/measurement_set.h"
-#include "tables/tables.h"
+#include "store/file_names.h"
+#include "store/records.h"
 #include "units/failure.h"
 #include "units/text_unit.h"
 
 namespace velkoran {
 namespace {
 
-constexpr std::array<std::string_view, 1> NAME_LINE_FIELDS{"the name"};
-constexpr std::array<std::string_view, 3> COUNT_FIELDS{"the wavelengths per block", "the blocks to read",
-                                                       "the title index"};
-static_assert(COUNT_FIELDS.size() == LAYOUT<COUNTS_READ>.data_fields);
 constexpr std::size_t NAME_COLUMNS = LAYOUT<NAME_LINE_READ>.elements[0].width;
-
-struct Count {
-    std::size_t field;  // of COUNTS_READ
-    std::int32_t min;
-    std::int32_t max;
-};
-constexpr std::array<Count, 3> COUNTS{{
-    {WAVELENGTH_COUNT, 1, MAX_WAVELENGTHS},
-    {MEASUREMENT_COUNT, 1, MAX_MEASUREMENTS},
-    {TITLE_INDEX, 1, TITLE_KINDS},
-}};
+constexpr std::size_t WAVELENGTHS = CountFields::index_of<&Configuration::wavelength_count>();
+constexpr std::size_t MEASUREMENTS = CountFields::index_of<&Configuration::measurement_count>();
 
 // The configuration's lines, as a run reads them into the set.
 struct CheckedConfiguration {
     bool complete = false;
-    NameLines names;
-    std::array<std::int32_t, 3> counts{};
-    std::array<bool, 3> counts_in_range{};
+    Configuration values{};
+    std::array<bool, CountFields::count> counts_in_range{};
     std::string_view counts_record;
 };
 
@@ -83,35 +69,50 @@ CheckedConfiguration check_configuration(const CheckedFile& file, Findings& find
         }
         return !read.complete;
     };
-    for (std::size_t i = 0; i < NAME_LINES; ++i) {
-        const CheckedRead read = checked_read<NAME_LINE_READ>(lines, static_cast<std::ptrdiff_t>(i + 1),
-                                                              configuration.names.lines[i]);
-        if (ended(read)) {
-            return configuration;
-        }
-        warn_of_long_name(file, read, findings);
+    bool names_complete = true;
+    NameLineFields::with_items(configuration.values, [&](auto&... name) {
+        std::ptrdiff_t line = 0;
+        ((names_complete = names_complete &&
+                           [&] {
+                               const CheckedRead read = checked_read<NAME_LINE_READ>(lines, ++line, name);
+                               if (!ended(read)) {
+                                   warn_of_long_name(file, read, findings);
+                               }
+                               return read.complete;
+                           }()),
+         ...);
+    });
+    if (!names_complete) {
+        return configuration;
     }
-    std::array<std::int32_t, 3>& counts = configuration.counts;
-    const CheckedRead read = checked_read<COUNTS_READ>(lines, COUNTS_LINE, counts[0], counts[1], counts[2]);
+    CheckedRead read;
+    CountFields::with_items(configuration.values, [&](auto&... count) {
+        read = checked_read<COUNTS_READ>(lines, COUNTS_LINE, count...);
+    });
     if (ended(read)) {
         return configuration;
     }
     configuration.complete = true;
     configuration.counts_record = read.record;
+    std::array<std::int32_t, CountFields::count> counts{};
+    CountFields::with_items(std::as_const(configuration.values),
+                            [&](const auto&... count) { counts = {count...}; });
     LineFindings found;
-    line_findings(read, places_of<COUNTS_READ>(read.record), COUNT_FIELDS, WHOLE_NUMBERS<COUNTS_READ>, found);
+    line_findings(read, places_of<COUNTS_READ>(read.record), CountFields::names, WHOLE_NUMBERS<COUNTS_READ>,
+                  found);
     const auto columns = element_columns<COUNTS_READ>(read.record);
-    for (const Count& count : COUNTS) {
-        const std::int32_t value = counts[count.field];
-        const bool converted = !read.failed(count.field);
-        configuration.counts_in_range[count.field] = converted && value >= count.min && value <= count.max;
-        if (converted && !configuration.counts_in_range[count.field]) {
-            const FieldColumns& field = columns[count.field];
+    for (std::size_t count = 0; count < counts.size(); ++count) {
+        const Accepted& accepted = *CountFields::accepted[count];
+        const std::int32_t value = counts[count];
+        const bool converted = !read.failed(count);
+        configuration.counts_in_range[count] = converted && value >= accepted.min && value <= accepted.max;
+        if (converted && !configuration.counts_in_range[count]) {
+            const FieldColumns& field = columns[element_of_item(LAYOUT<COUNTS_READ>, count)];
             found.add({.severity = Severity::Error,
                        .place = {.column = field.first + 1, .width = std::max<std::size_t>(field.width, 1)},
-                       .text = std::string(COUNT_FIELDS[count.field]) + ", " + std::to_string(value) +
-                               ", is out of range " + std::to_string(count.min) + "-" +
-                               std::to_string(count.max)});
+                       .text = std::string(CountFields::names[count]) + ", " + std::to_string(value) +
+                               ", is out of range " + std::to_string(accepted.min) + "-" +
+                               std::to_string(accepted.max)});
         }
     }
     found.settle_into(findings, file, COUNTS_LINE, read.record);
@@ -154,18 +155,19 @@ void check_folder(Findings& findings, std::string_view folder) {
         return;
     }
     const CheckedConfiguration configuration = check_configuration(file, findings);
+    const Configuration& values = configuration.values;
     if (configuration.complete) {
-        check_opens(file, configuration.names, folder, findings);
+        check_opens(file, values, folder, findings);
     }
-    if (configuration.complete && configuration.counts_in_range[WAVELENGTH_COUNT] &&
-        configuration.counts_in_range[MEASUREMENT_COUNT]) {
+    if (configuration.complete && configuration.counts_in_range[WAVELENGTHS] &&
+        configuration.counts_in_range[MEASUREMENTS]) {
         const std::string name =
-            build_file_name(view_of(configuration.names.lines[0]), view_of(configuration.names.lines[1]));
+            build_file_name(view_of(values.path_prefix), view_of(values.measurement_file_name));
         CountsLine counts{.file = file,
                           .record = configuration.counts_record,
-                          .wavelengths = configuration.counts[WAVELENGTH_COUNT],
-                          .measurements = configuration.counts[MEASUREMENT_COUNT],
-                          .title_index = configuration.counts[TITLE_INDEX]};
+                          .wavelengths = values.wavelength_count,
+                          .measurements = values.measurement_count,
+                          .title_index = values.title_index};
         const std::string shown = in_folder(folder, name_to_open(name));
         check_measurement_file(shown.empty() ? name : shown, in_folder(folder, name_to_open(name)), counts,
                                findings);

@@ -13,28 +13,16 @@
 
 #include "check/text_kind.h"
 #include "conversions/characters.h"
-#include "input/measurement_file.h"
-#include "store/configuration_file.h"
-#include "store/measurement_set.h"
-#include "tables/tables.h"
+#include "store/records.h"
 #include "units/failure.h"
 
 namespace velkoran {
 namespace {
 
 // The names of each read's fields, by item.
-constexpr std::array<std::string_view, 6> HEADER_FIELDS{"the sample number", "the date and time",
-                                                        "the clock time",    "the position",
-                                                        "the longitude",     "the altitude"};
-constexpr std::array<std::string_view, 1> COLUMN_HEADER_FIELDS{"the column-header line"};
-constexpr std::array<std::string_view, 5> RECORD_FIELDS{"the wavelength", "the c value", "the m value",
-                                                        "the e value", "the in value"};
-// As a list names them, shortest.
-constexpr std::array<std::string_view, 5> RECORD_SHORT{"the wavelength", "c", "m", "e", "in"};
-static_assert(HEADER_FIELDS.size() == LAYOUT<HEADER_READ>.data_fields);
-static_assert(COLUMN_HEADER_FIELDS.size() == LAYOUT<COLUMN_HEADER_READ>.data_fields);
-static_assert(RECORD_FIELDS.size() == LAYOUT<WAVELENGTH_READ>.data_fields);
-static_assert(RECORD_SHORT.size() == RECORD_FIELDS.size());
+constexpr auto HEADER_FIELDS = HeaderFields::names;
+constexpr auto COLUMN_HEADER_FIELDS = ColumnHeaderFields::names;
+constexpr auto RECORD_FIELDS = WavelengthFields::names;
 
 // Where a block's lines are, from 1, as the reads take them: the header
 // record is the last line of its read, the wavelength records follow the
@@ -54,20 +42,6 @@ static_assert(LAYOUT<WAVELENGTH_READ>.record_breaks == 0, "a wavelength record i
 // more to tell where they end.
 constexpr std::size_t KEPT_LINES = (MAX_MEASUREMENTS + 1) * (LINES_BEFORE_RECORDS + MAX_WAVELENGTHS);
 
-// Which header field each title kind shows in the title row; none where it
-// shows a number.
-constexpr std::optional<std::size_t> titled_text_field(std::int32_t title_index) {
-    switch (static_cast<TitleKind>(title_index)) {
-    case TitleKind::DateTime:
-    case TitleKind::DatePart:
-        return 1;
-    case TitleKind::ClockTime:
-        return 2;
-    default:
-        return std::nullopt;
-    }
-}
-
 // What a line looks like, to tell where blocks really stand.
 enum class Looks : std::uint8_t { Blank, Text, Header, Record };
 
@@ -81,16 +55,17 @@ std::string_view field_of(std::string_view record, const FieldColumns& field) {
 // were it the read's last line, every field a number and the first digits.
 bool reads_as_header(std::string_view line) {
     MeasurementHeader h{};
-    std::int32_t altitude = 0;
     std::size_t asked = 0;
     bool numbers = true;
-    take_items<HEADER_READ>(
-        [&] { return ++asked <= LAYOUT<HEADER_READ>.record_breaks ? std::string_view() : line; },
-        [&](const FieldFailure&) {
-            numbers = false;
-            return false;
-        },
-        h.sample_number, h.date_time, h.clock_time, h.position_a, h.longitude, altitude);
+    HeaderFields::with_items(h, [&](auto&... items) {
+        take_items<HEADER_READ>(
+            [&] { return ++asked <= LAYOUT<HEADER_READ>.record_breaks ? std::string_view() : line; },
+            [&](const FieldFailure&) {
+                numbers = false;
+                return false;
+            },
+            items...);
+    });
     return numbers && holds_digit(field_of(line, element_columns<HEADER_READ>(line)[LINES_BEFORE_HEADER]));
 }
 
@@ -160,7 +135,7 @@ public:
         }
         wavelengths_ = wavelengths_of_blocks();
         if (wavelengths_ != configured_wavelengths()) {
-            say_count_wrong(WAVELENGTH_COUNT, wavelengths_,
+            say_count_wrong(CountFields::index_of<&Configuration::wavelength_count>(), wavelengths_,
                             "the blocks of " + name() + " have " + counted(wavelengths_, "wavelength") +
                                 ", not " + std::to_string(configured_wavelengths()));
         }
@@ -290,14 +265,15 @@ private:
         if (measurements() > held) {
             const std::optional<RunFailure> failure = run_failure();
             say_count_wrong(
-                MEASUREMENT_COUNT, held,
+                CountFields::index_of<&Configuration::measurement_count>(), held,
                 name() + " holds " + counted(held, "block") + ", not " + std::to_string(measurements()),
                 Severity::Error,
                 failure ? "; read as it is, a run ends at line " + std::to_string(failure->line) + ": " +
                               failure->text
                         : "");
         } else if (measurements() < whole) {
-            say_count_wrong(MEASUREMENT_COUNT, std::min<std::size_t>(whole, MAX_MEASUREMENTS),
+            say_count_wrong(CountFields::index_of<&Configuration::measurement_count>(),
+                            std::min<std::size_t>(whole, MAX_MEASUREMENTS),
                             name() + " holds " + counted(whole, "block") + ": a run reads the first " +
                                 std::to_string(measurements()) + " and leaves " +
                                 std::to_string(whole - measurements()) + " unread",
@@ -333,17 +309,11 @@ private:
         for (std::size_t k = 1; k <= measurements(); ++k) {
             const auto base = static_cast<std::ptrdiff_t>((k - 1) * length);
             MeasurementHeader h{};
-            std::int32_t altitude = 0;
-            if (auto failure = failure_of<HEADER_READ>(
-                    checked_read<HEADER_READ>(lines_, base + 1, h.sample_number, h.date_time, h.clock_time,
-                                              h.position_a, h.longitude, altitude),
-                    HEADER_FIELDS)) {
+            if (auto failure = failure_of<HEADER_READ>(read_header(base + 1, h), HEADER_FIELDS)) {
                 return failure;
             }
-            Text<80> column_header{};
             if (auto failure = failure_of<COLUMN_HEADER_READ>(
-                    checked_read<COLUMN_HEADER_READ>(
-                        lines_, base + static_cast<std::ptrdiff_t>(HEADER_LINE) + 1, column_header),
+                    read_column_header(base + static_cast<std::ptrdiff_t>(HEADER_LINE) + 1),
                     COLUMN_HEADER_FIELDS)) {
                 return failure;
             }
@@ -351,9 +321,8 @@ private:
                 double wavelength = 0;
                 WavelengthRecord v{};
                 if (auto failure = failure_of<WAVELENGTH_READ>(
-                        checked_read<WAVELENGTH_READ>(
-                            lines_, base + static_cast<std::ptrdiff_t>(LINES_BEFORE_RECORDS + j), wavelength,
-                            v.c_value, v.m_value, v.e_value, v.in_value),
+                        read_record(base + static_cast<std::ptrdiff_t>(LINES_BEFORE_RECORDS + j), v,
+                                    wavelength),
                         RECORD_FIELDS)) {
                     return failure;
                 }
@@ -416,17 +385,13 @@ private:
         }
         const bool regular = !shifted(k);
         MeasurementHeader h{};
-        std::int32_t altitude = 0;
-        const CheckedRead header_read = checked_read<HEADER_READ>(
-            lines_, static_cast<std::ptrdiff_t>(header - LINES_BEFORE_HEADER), h.sample_number, h.date_time,
-            h.clock_time, h.position_a, h.longitude, altitude);
+        const CheckedRead header_read =
+            read_header(static_cast<std::ptrdiff_t>(header - LINES_BEFORE_HEADER), h);
         LineFindings found;
-        warn_of_titled_comma(header_read, found);
+        warn_of_titled_comma(header_read, k, h, found);
         warn_of_cut_record<HEADER_READ>(header_read, HEADER_FIELDS, found);
         report_line<HEADER_READ>(header_read, file_, HEADER_FIELDS, findings_, std::move(found));
-        Text<80> column_header{};
-        const CheckedRead column_read =
-            checked_read<COLUMN_HEADER_READ>(lines_, static_cast<std::ptrdiff_t>(header + 1), column_header);
+        const CheckedRead column_read = read_column_header(static_cast<std::ptrdiff_t>(header + 1));
         if (!column_read.complete) {
             say_file_ends(k, column_read.missing_line);
             return false;
@@ -449,9 +414,7 @@ private:
             }
             double wavelength = 0;
             WavelengthRecord values{};
-            const CheckedRead read = checked_read<WAVELENGTH_READ>(lines_, static_cast<std::ptrdiff_t>(line),
-                                                                   wavelength, values.c_value, values.m_value,
-                                                                   values.e_value, values.in_value);
+            const CheckedRead read = read_record(static_cast<std::ptrdiff_t>(line), values, wavelength);
             wavelengths.push_back(read.fields_hold_numbers() ? wavelength : -1);
             if (kind == Looks::Blank || kind == Looks::Text) {
                 if (!blank_said) {
@@ -464,7 +427,7 @@ private:
             if (read.fields_hold_numbers()) {
                 warn_of_overflows(read, values, line_found);
             }
-            warn_of_cut_record<WAVELENGTH_READ>(read, RECORD_SHORT, line_found);
+            warn_of_cut_record<WAVELENGTH_READ>(read, RECORD_FIELDS, line_found);
             report_line<WAVELENGTH_READ>(read, file_, RECORD_FIELDS, findings_, std::move(line_found));
         }
         if (regular) {
@@ -511,21 +474,17 @@ private:
     }
 
     // A comma in the text that the title row shows adds a cell to the row.
-    void warn_of_titled_comma(const CheckedRead& read, LineFindings& found) const {
-        const std::optional<std::size_t> titled = titled_text_field(counts_.title_index);
-        if (!titled || !read.complete) {
+    void warn_of_titled_comma(const CheckedRead& read, std::size_t k, const MeasurementHeader& h,
+                              LineFindings& found) const {
+        const auto kind = static_cast<std::size_t>(counts_.title_index);
+        if (kind < 1 || kind > TITLE_KINDS.size() || !read.fields_hold_numbers() ||
+            TITLE_KINDS[kind - 1].label(static_cast<int>(k), h).find(',') == std::string::npos) {
             return;
         }
-        const FieldColumns field =
-            element_columns<HEADER_READ>(read.record)[element_of_item(LAYOUT<HEADER_READ>, *titled)];
-        const std::string_view text = field_of(read.record, field);
-        const std::size_t comma = text.find(',');
-        if (comma != std::string_view::npos) {
-            found.add(
-                {.place = {.column = field.first + comma + 1, .width = 1},
-                 .text = "a comma in " + std::string(HEADER_FIELDS[*titled]) +
-                         ", which the title row of the tables shows: that row gets one cell more there"});
-        }
+        const std::size_t comma = read.record.find(',');
+        found.add({.place = {.column = comma + 1, .width = 1},
+                   .text = "a comma in the " + std::string(TITLE_KINDS[kind - 1].name) +
+                           ", which the title row of the tables shows: that row gets one cell more there"});
     }
 
     // A record that ends before the columns of its last fields: a run reads
@@ -557,23 +516,39 @@ private:
     // A value too wide for its cell shows as asterisks in the tables.
     static void warn_of_overflows(const CheckedRead& read, const WavelengthRecord& values,
                                   LineFindings& found) {
-        const CellsOverflowing overflows = overflowing_cells(values);
+        const FieldsOverflowing overflows = overflowing_cells(values);
         const auto columns = element_columns<WAVELENGTH_READ>(read.record);
-        const auto warn = [&](bool overflows_cell, std::size_t item, std::string_view table) {
-            if (!overflows_cell) {
-                return;
+        for (std::size_t field = 0; field < overflows.size(); ++field) {
+            if (!overflows[field]) {
+                continue;
             }
-            const FieldColumns& field = columns[element_of_item(LAYOUT<WAVELENGTH_READ>, item)];
-            found.add({.place = {.column = field.first + 1, .width = field.width},
-                       .text = std::string(RECORD_FIELDS[item]) + " " + quoted(field_of(read.record, field)) +
-                               " is too wide for its column in the " + std::string(table) +
+            const FieldColumns& columns_of_field = columns[element_of_item(LAYOUT<WAVELENGTH_READ>, field)];
+            found.add({.place = {.column = columns_of_field.first + 1, .width = columns_of_field.width},
+                       .text = std::string(RECORD_FIELDS[field]) + " " +
+                               quoted(field_of(read.record, columns_of_field)) +
+                               " is too wide for its column in the " + std::string(table_of(field)) +
                                " table, which shows asterisks instead"});
-        };
-        // By the items of the wavelength read: c, m, e and in.
-        warn(overflows.c_value, 1, "c/in");
-        warn(overflows.m_value, 2, "m/e");
-        warn(overflows.e_value, 3, "m/e");
-        warn(overflows.in_value, 4, "c/in");
+        }
+    }
+
+    // The run's reads, from a line on.
+    CheckedRead read_header(std::ptrdiff_t first_line, MeasurementHeader& h) const {
+        CheckedRead read;
+        HeaderFields::with_items(
+            h, [&](auto&... items) { read = checked_read<HEADER_READ>(lines_, first_line, items...); });
+        return read;
+    }
+    CheckedRead read_column_header(std::ptrdiff_t first_line) const {
+        // The line is one member of the whole set: read into one of its kind.
+        decltype(MeasurementSet::column_header_line) line{};
+        return checked_read<COLUMN_HEADER_READ>(lines_, first_line, line);
+    }
+    CheckedRead read_record(std::ptrdiff_t line, WavelengthRecord& values, double& wavelength) const {
+        CheckedRead read;
+        WavelengthFields::with_items(
+            values, [&](auto&... items) { read = checked_read<WAVELENGTH_READ>(lines_, line, items...); },
+            wavelength);
+        return read;
     }
 
     // The tables label every row with the last block's wavelengths.

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/check.h"
-#include "store/configuration_file.h"
-#include "store/units.h"
+#include "store/file_names.h"
+#include "store/file_units.h"
+#include "store/records.h"
 #include "units/failure.h"
 #include "units/text_unit.h"
 #include "units/unit_table.h"
@@ -33,19 +35,28 @@ struct Held {
     }
 };
 
+// A run's opens, in its order; the protocol file is named by the prefix.
 struct Open {
     UnitNumber unit;
     std::string_view what;
-    std::size_t line;  // of Velkoran.cfg that names it
+    Text<80> Configuration::*name;
     bool written;
 };
 
 constexpr std::array<Open, 4> OPENS{{
-    {MEASUREMENT_UNIT, "the measurement file", 2, false},
-    {ME_TABLE_UNIT, "the m/e table", 3, true},
-    {CIN_TABLE_UNIT, "the c/in table", 4, true},
-    {PROTOCOL_UNIT, "the protocol file", 1, true},
+    {MEASUREMENT_UNIT, "the measurement file", &Configuration::measurement_file_name, false},
+    {ME_TABLE_UNIT, "the m/e table", &Configuration::me_table_file_name, true},
+    {CIN_TABLE_UNIT, "the c/in table", &Configuration::cin_table_file_name, true},
+    {PROTOCOL_UNIT, "the protocol file", &Configuration::path_prefix, true},
 }};
+
+// The line of Velkoran.cfg that holds a name, from 1.
+template <std::size_t... I>
+std::size_t line_of_name(Text<80> Configuration::*name, std::index_sequence<I...> /*fields*/) {
+    std::size_t line = 0;
+    ((NameLineFields::field<I>::member == name ? line = I + 1 : 0), ...);
+    return line;
+}
 
 std::string ends_with(FailureNumber failure) {
     return "a run ends with failure " + std::to_string(static_cast<int>(failure));
@@ -100,9 +111,9 @@ std::string why(const Platform::NameLook& look) {
 
 }  // namespace
 
-void check_opens(const CheckedFile& configuration, const NameLines& names, std::string_view folder,
+void check_opens(const CheckedFile& configuration, const Configuration& names, std::string_view folder,
                  Findings& findings) {
-    const std::string_view prefix = view_of(names.lines[0]);
+    const std::string_view prefix = view_of(names.path_prefix);
     Platform& system = platform();
     std::vector<Held> held;
     // Unit 2 holds Velkoran.cfg until the m/e table takes its place.
@@ -112,10 +123,12 @@ void check_opens(const CheckedFile& configuration, const NameLines& names, std::
     const bool console_is_file = system.standard_output_identity(console) && console.one_unit_only();
     for (const Open& open : OPENS) {
         const std::string given = build_file_name(
-            prefix, open.unit == PROTOCOL_UNIT ? PROTOCOL_FILE_NAME : view_of(names.lines[open.line - 1]));
-        const auto line = configuration.lines.line(open.line);
+            prefix, open.unit == PROTOCOL_UNIT ? PROTOCOL_FILE_NAME : view_of(names.*open.name));
+        const std::size_t line_number =
+            line_of_name(open.name, std::make_index_sequence<NameLineFields::count>());
+        const auto line = configuration.lines.line(line_number);
         const Place place{
-            .line = open.line, .column = 1, .width = std::max<std::size_t>(line ? line->size() : 1, 1)};
+            .line = line_number, .column = 1, .width = std::max<std::size_t>(line ? line->size() : 1, 1)};
         const auto error = [&](FailureNumber failure, const std::string& text) {
             findings.error(
                 configuration.number, place, line,

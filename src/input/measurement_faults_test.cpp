@@ -19,6 +19,7 @@
 #include "run/configuration.h"
 #include "run/file_set.h"
 #include "run/run_program.h"
+#include "store/records.h"
 #include "support/in_memory_platform.h"
 #include "support/whole_run.h"
 #include "units/failure.h"

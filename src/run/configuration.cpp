@@ -1,8 +1,11 @@
 #include "run/configuration.h"
 
+#include <array>
+#include <cstdint>
+
 #include "run/run_program.h"
-#include "store/units.h"
-#include "tables/tables.h"
+#include "store/file_units.h"
+#include "store/records.h"
 #include "units/failure.h"
 #include "units/text_unit.h"
 
@@ -13,8 +16,21 @@ namespace {
 // count out of range.
 std::string count_location(std::size_t count) {
     const std::string_view record = last_record(CONFIGURATION_UNIT);
-    const FieldColumns field = element_columns<COUNTS_READ>(record)[count];
+    const FieldColumns field =
+        element_columns<COUNTS_READ>(record)[element_of_item(LAYOUT<COUNTS_READ>, count)];
     return field_location(last_line(CONFIGURATION_UNIT), field.first, field.width, record);
+}
+
+// The counts in the order a run tests them: the first out of range ends it.
+void test_counts(const MeasurementSet& set) {
+    std::array<std::int32_t, CountFields::count> counts{};
+    CountFields::with_items(set, [&](const auto&... count) { counts = {count...}; });
+    for (std::size_t count = 0; count < counts.size(); ++count) {
+        const Accepted& accepted = *CountFields::accepted[count];
+        if (counts[count] < accepted.min || counts[count] > accepted.max) {
+            reject_configuration(accepted.message, count_location(count));
+        }
+    }
 }
 
 }  // namespace
@@ -26,24 +42,11 @@ void open_configuration(std::string_view name) {
 
 void read_configuration(MeasurementSet& set) {
     open_configuration(CONFIGURATION_FILE_NAME);
-    read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.path_prefix);
-    read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.measurement_file_name);
-    read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.me_table_file_name);
-    read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, set.cin_table_file_name);
-    read_formatted<COUNTS_READ>(CONFIGURATION_UNIT, set.wavelength_count, set.measurement_count,
-                                set.title_index);
-
-    if (set.wavelength_count < 1 || set.wavelength_count > MAX_WAVELENGTHS) {
-        reject_configuration("Number of wavelengths is out of range 1-16 !",
-                             count_location(WAVELENGTH_COUNT));
-    }
-    if (set.measurement_count < 1 || set.measurement_count > MAX_MEASUREMENTS) {
-        reject_configuration("Number of measurements is out of range [1-500] !",
-                             count_location(MEASUREMENT_COUNT));
-    }
-    if (set.title_index < 1 || set.title_index > TITLE_KINDS) {
-        reject_configuration("Wrong title index !", count_location(TITLE_INDEX));
-    }
+    NameLineFields::with_items(
+        set, [](auto&... name) { (read_formatted<NAME_LINE_READ>(CONFIGURATION_UNIT, name), ...); });
+    CountFields::with_items(
+        set, [](auto&... count) { read_formatted<COUNTS_READ>(CONFIGURATION_UNIT, count...); });
+    test_counts(set);
 }
 
 }  // namespace velkoran

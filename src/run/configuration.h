@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "store/configuration_file.h"
 #include "store/measurement_set.h"
 
 namespace velkoran {

@@ -1,6 +1,7 @@
 #include "run/file_set.h"
 
-#include "store/units.h"
+#include "store/file_units.h"
+#include "store/records.h"
 #include "units/text_unit.h"
 
 namespace velkoran {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/configuration_file.h"
+#include "store/file_names.h"
 #include "store/measurement_set.h"
 
 namespace velkoran {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "store/records.h"
+
 namespace velkoran {
 namespace {
 

@@ -32,11 +32,8 @@ struct WavelengthRecord {
     std::int64_t in_value;
 };
 
-// Indices are 1-based, as the records and tables number them: measurement
-// k = 1 .. measurement_count, wavelength j = 1 .. wavelength_count. The
-// counts are checked before any index is used, so an index out of range is
-// a fault of the program, caught by the assertions in the test builds.
-struct MeasurementSet {
+// What Velkoran.cfg holds: read on its own by the check of a run's files.
+struct Configuration {
     Text<80> path_prefix{};
     Text<80> measurement_file_name{};
     Text<80> me_table_file_name{};
@@ -44,7 +41,13 @@ struct MeasurementSet {
     std::int32_t wavelength_count = 0;
     std::int32_t measurement_count = 0;
     std::int32_t title_index = 0;
+};
 
+// Indices are 1-based, as the records and tables number them: measurement
+// k = 1 .. measurement_count, wavelength j = 1 .. wavelength_count. The
+// counts are checked before any index is used, so an index out of range is
+// a fault of the program, caught by the assertions in the test builds.
+struct MeasurementSet : Configuration {
     // One list for the whole run: every block overwrites it.
     std::array<double, MAX_WAVELENGTHS> wavelengths{};
     Text<80> column_header_line{};

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "store/units.h"
+#include "store/file_units.h"
+#include "store/records.h"
 #include "support/scratch_directory.h"
+#include "tables/header_rows.h"
+#include "tables/wavelength_rows.h"
 #include "units/text_unit.h"
 
 namespace velkoran {
@@ -138,11 +141,18 @@ TEST_F(TablesTest, TitleRowOfEveryKind) {
         " - , microns  ,  415. ,  415. ,  420. ,  420. , 1234. , 1234.",
         " - , microns  , 2005-06-21 , 2005-06-21 , 2005-06-21 , 2005-06-21 , 2005-06-22 , 2005-06-22",
     };
-    for (int title = 1; title <= 7; ++title) {
+    static_assert(std::size(rows) == TITLE_KINDS.size(), "a row for every title kind");
+    for (int title = 1; title <= TITLE_KIND_COUNT; ++title) {
         set_->title_index = title;
         const auto [me, cin] = tables(write_title_row);
         EXPECT_EQ(me, std::vector<std::string>{rows[title - 1]}) << "title index " << title;
         EXPECT_EQ(cin, me);
+        // The label that the plot shows is the row's cell, as it stands.
+        const std::vector<std::string> cells = cells_of(me.at(0));
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(title_label(*set_, k), cells.at(2 * static_cast<std::size_t>(k)))
+                << "title index " << title;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "store/configuration_file.h"
+#include "store/file_names.h"
 
 namespace velkoran {
 
