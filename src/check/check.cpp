@@ -98,8 +98,8 @@ CheckedConfiguration check_configuration(const CheckedFile& file, Findings& find
     CountFields::with_items(std::as_const(configuration.values),
                             [&](const auto&... count) { counts = {count...}; });
     LineFindings found;
-    line_findings(read, places_of<COUNTS_READ>(read.record), CountFields::names, WHOLE_NUMBERS<COUNTS_READ>,
-                  found);
+    // Its fields may abut, and commas may end them: only what does not read is said.
+    add_field_errors(read, CountFields::names, WHOLE_NUMBERS<COUNTS_READ>, found);
     const auto columns = element_columns<COUNTS_READ>(read.record);
     for (std::size_t count = 0; count < counts.size(); ++count) {
         const Accepted& accepted = *CountFields::accepted[count];

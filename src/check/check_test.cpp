@@ -38,6 +38,7 @@ struct Checked {
     Outcome outcome;
     std::vector<Finding> findings;
     std::vector<std::string> texts;
+    std::vector<std::string> shown;  // each finding's line and marker
     std::string summary;
 };
 
@@ -79,6 +80,11 @@ Checked check(const std::map<std::string, std::string>& files) {
     while (!console.empty()) {
         const std::string_view line = console.substr(0, console.find('\n'));
         console.remove_prefix(std::min(line.size() + 1, console.size()));
+        // The line a finding is about, and its marker, stand under it.
+        if (line.starts_with(' ')) {
+            checked.shown.back() += std::string(line) + "\n";
+            continue;
+        }
         if (line.starts_with("velkoran --check: ")) {
             checked.summary = line;
             continue;
@@ -96,6 +102,7 @@ Checked check(const std::map<std::string, std::string>& files) {
         f.severity = line.substr(at, next - at);
         checked.findings.push_back(f);
         checked.texts.emplace_back(line.substr(next + 2));
+        checked.shown.emplace_back();
     }
     return checked;
 }
@@ -160,11 +167,10 @@ TEST(Check, EveryProblemOnItsLineAndColumn) {
         {"an m value too wide for the table", planted(10, 23, " 12.5000"), {warning(10, 23)}},
         {"an in value too wide for the table", planted(11, 39, "  12"), {warning(11, 39)}},
         {"a block with other wavelengths", other_wavelength, {warning(10, 1)}},
-        {"more blocks than the count", more_blocks, {warning(23, 1)}},
+        {"more blocks than the count", more_blocks, {{std::string(CONFIGURATION), 5, 3, "warning"}}},
         {"a file too short", too_short, {error(MEASUREMENTS, 22, 1)}},
-        {"a block one record short",
-         without_a_record,
-         {error(MEASUREMENTS, 11, 1), error(MEASUREMENTS, 22, 1), warning(11, 1), warning(16, 1)}},
+        // The cause once, where it begins; nothing that follows from it.
+        {"a block one record short", without_a_record, {error(MEASUREMENTS, 11, 1)}},
     };
     for (const Case& c : cases) {
         const Checked checked = check(run_files(c.lines));
@@ -221,7 +227,8 @@ TEST(Check, ConfigurationProblems) {
         {"the title index out of range", run_files(clean, " 2  2 9"), {error(CONFIGURATION, 5, 6)}},
         {"a count that is no number", run_files(clean, " 2 x2 3"), {error(CONFIGURATION, 5, 4)}},
         {"a configuration of four lines", short_configuration, {error(CONFIGURATION, 5, 1)}},
-        {"no measurement file", no_measurements, {error(MEASUREMENTS, 1, 1)}},
+        // Where a run fails: it creates the file empty and meets its end.
+        {"no measurement file", no_measurements, {error(CONFIGURATION, 2, 1)}},
         {"no configuration", {}, {error(CONFIGURATION, 1, 1)}},
     };
     for (const Case& c : cases) {

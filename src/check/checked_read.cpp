@@ -59,19 +59,24 @@ std::string no_number(std::string_view field_name, bool whole_number, const Fiel
            " is no number: " + why_no_number(failure, record, whole_number);
 }
 
+void add_field_errors(const CheckedRead& read, std::span<const std::string_view> field_names,
+                      std::span<const bool> whole_numbers, LineFindings& found) {
+    for (const FieldFailure& failure : read.failures) {
+        const FieldColumns& field = failure.field;
+        found.add({.severity = Severity::Error,
+                   .place = place_of(
+                       failure.column,
+                       std::max<std::size_t>(field.first + field.width, failure.column + 1) - failure.column),
+                   .text = no_number(field_names[failure.item], whole_numbers[failure.item], failure,
+                                     read.record)});
+    }
+}
+
 void line_findings(const CheckedRead& read, std::span<const ElementPlace> places,
                    std::span<const std::string_view> field_names, std::span<const bool> whole_numbers,
                    LineFindings& found) {
     const std::string_view record = read.record;
-    for (const FieldFailure& failure : read.failures) {
-        const FieldColumns& field = failure.field;
-        found.add(
-            {.severity = Severity::Error,
-             .place = place_of(
-                 failure.column,
-                 std::max<std::size_t>(field.first + field.width, failure.column + 1) - failure.column),
-             .text = no_number(field_names[failure.item], whole_numbers[failure.item], failure, record)});
-    }
+    add_field_errors(read, field_names, whole_numbers, found);
     // A comma ends a number where it stands, and every field after it moves.
     std::size_t moved = record.size();
     for (const ElementPlace& place : places) {

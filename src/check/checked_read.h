@@ -83,6 +83,10 @@ struct ElementPlace {
     std::size_t item = 0;   // of a field
 };
 
+// An error for each field of the read that holds no number.
+void add_field_errors(const CheckedRead& read, std::span<const std::string_view> field_names,
+                      std::span<const bool> whole_numbers, LineFindings& found);
+
 // The line's findings of a complete read: a field that holds no number; a
 // tab; a character in a column that no field reads; a comma that ends a
 // numeric field before digits, as a decimal comma would; a numeric field

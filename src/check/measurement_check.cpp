@@ -43,7 +43,18 @@ static_assert(LAYOUT<WAVELENGTH_READ>.record_breaks == 0, "a wavelength record i
 constexpr std::size_t KEPT_LINES = (MAX_MEASUREMENTS + 1) * (LINES_BEFORE_RECORDS + MAX_WAVELENGTHS);
 
 // What a line looks like, to tell where blocks really stand.
+// A record whose fields do not all read is still a record, not text: it
+// has no words.
 enum class Looks : std::uint8_t { Blank, Text, Header, Record };
+
+// Letters enough for a word: a number has one at most, its exponent's.
+bool holds_words(std::string_view line) {
+    constexpr std::ptrdiff_t WORD = 3;
+    return std::ranges::count_if(line, [](char c) {
+               const auto lower = static_cast<char>(c | 0x20);
+               return lower >= 'a' && lower <= 'z';
+           }) >= WORD;
+}
 
 bool holds_digit(std::string_view text) { return std::ranges::any_of(text, is_digit); }
 
@@ -89,7 +100,7 @@ Looks looks_of(std::string_view line) {
     if (reads_as_header(line)) {
         return Looks::Header;
     }
-    return reads_as_record(line) ? Looks::Record : Looks::Text;
+    return reads_as_record(line) || !holds_words(line) ? Looks::Record : Looks::Text;
 }
 
 std::string shortest(double value) {
@@ -176,8 +187,10 @@ private:
             }
             ++runs[records];
         }
+        // Where as many blocks have the count of line 5 as any other, it stands.
         const auto most = std::ranges::max_element(runs, {}, [](const auto& run) { return run.second; });
-        return most->first > 0 ? most->first : configured_wavelengths();
+        const bool configured_ties = runs[configured_wavelengths()] == most->second;
+        return most->first > 0 && !configured_ties ? most->first : configured_wavelengths();
     }
 
     // A header record whose fields do not read (a letter for a digit) still
@@ -254,8 +267,8 @@ private:
             LAYOUT<COUNTS_READ>.elements[element_of_item(LAYOUT<COUNTS_READ>, item)].column;
         findings_.report(severity, counts_.file.number,
                          {.line = COUNTS_LINE, .column = first + 1, .width = width}, counts_.record,
-                         what + ": write " + quoted(written) + " in columns " + std::to_string(first + 1) +
-                             "-" + std::to_string(first + width) + after);
+                         what + ": write " + "'" + written + "'" + " in columns " +
+                             std::to_string(first + 1) + "-" + std::to_string(first + width) + after);
     }
     void weigh_block_count() {
         const std::size_t held = headers_.size();
@@ -368,6 +381,7 @@ private:
         }
         findings_.error(file_.number, {.line = at, .column = 1, .width = 1}, source(at), std::move(text));
         shifted_blocks_.push_back(named);
+        lines_missing_before_ = lines_missing_before_ || count < expected;
     }
 
     [[nodiscard]] bool shifted(std::size_t k) const {
@@ -403,7 +417,7 @@ private:
         std::vector<double> wavelengths;
         for (std::size_t line = first_record; line < end; ++line) {
             if (line > lines_.count()) {
-                if (!shifted(k) && !shifted(k + 1)) {
+                if (!shifted(k) && !shifted(k + 1) && !lines_missing_before_) {
                     say_file_ends(k, line);
                 }
                 return false;
@@ -596,6 +610,8 @@ private:
     std::optional<std::size_t> reference_;
     std::optional<std::optional<RunFailure>> run_failure_;
     std::vector<std::size_t> shifted_blocks_;
+    // The file then ends before a run's last line: said with the shift.
+    bool lines_missing_before_ = false;
     std::vector<std::pair<std::size_t, std::vector<double>>> block_wavelengths_;
 };
 
