@@ -98,7 +98,7 @@ velkoran_layer(units SOURCES failure.cpp record_reader.cpp text_unit.cpp unit_ta
 velkoran_layer(store SOURCES file_names.cpp measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES header_rows.cpp tables.cpp wavelength_rows.cpp BELOW store)
-velkoran_layer(check SOURCES check.cpp checked_read.cpp file_lines.cpp findings.cpp measurement_check.cpp open_check.cpp source_line.cpp text_kind.cpp BELOW input tables)
+velkoran_layer(check SOURCES check.cpp checked_read.cpp file_lines.cpp findings.cpp init.cpp measurement_check.cpp open_check.cpp source_line.cpp text_kind.cpp BELOW input tables)
 velkoran_layer(run SOURCES command_line.cpp configuration.cpp file_set.cpp run_program.cpp BELOW check)
 # The version that --version shows is project()'s.
 foreach(target velkoran_run velkoran_run_linked)

@@ -127,30 +127,97 @@ struct RunFailure {
     std::string text;
 };
 
+// Where the blocks of a file stand, found from where its header records
+// stand: what each line looks like, the header records (those whose fields
+// do not read too, a whole number of blocks from the others) and the
+// wavelength records that most header records are followed by.
+struct Structure {
+    std::vector<Looks> looks;
+    std::vector<std::size_t> headers;
+    std::size_t wavelengths = 0;
+};
+
+Looks looks_at(const std::vector<Looks>& looks, std::size_t line) {
+    return line >= 1 && line <= looks.size() ? looks[line - 1] : Looks::Blank;
+}
+
+// Where as many blocks have the `preferred` count as any other, it stands.
+std::size_t wavelengths_of_blocks(const Structure& structure, std::size_t preferred) {
+    std::map<std::size_t, std::size_t> runs;
+    for (const std::size_t header : structure.headers) {
+        std::size_t records = 0;
+        while (looks_at(structure.looks, header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + records) ==
+               Looks::Record) {
+            ++records;
+        }
+        ++runs[records];
+    }
+    const auto most = std::ranges::max_element(runs, {}, [](const auto& run) { return run.second; });
+    const std::size_t found = most->first;
+    const bool preferred_ties = runs[preferred] == most->second;
+    return found > 0 && !preferred_ties ? found : preferred;
+}
+
+// A header record whose fields do not read (a letter for a digit) still
+// stands a whole number of blocks from its neighbours.
+std::vector<std::size_t> with_unreadable_headers(const std::vector<std::size_t>& headers, std::size_t length,
+                                                 std::size_t lines) {
+    std::vector<std::size_t> all;
+    for (std::size_t line = headers.front(); line > length && line - length >= HEADER_LINE;) {
+        line -= length;
+        all.push_back(line);
+    }
+    std::ranges::reverse(all);
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        all.push_back(headers[i]);
+        const std::size_t next = i + 1 < headers.size() ? headers[i + 1] : lines + 1;
+        const bool whole = (next - headers[i]) % length == 0 || i + 1 == headers.size();
+        for (std::size_t line = headers[i] + length; whole && line < next; line += length) {
+            all.push_back(line);
+        }
+    }
+    return all;
+}
+
+Structure structure_of(const FileLines& lines, std::size_t preferred_wavelengths) {
+    Structure structure;
+    structure.looks.reserve(lines.kept());
+    for (std::size_t line = 1; line <= lines.kept(); ++line) {
+        structure.looks.push_back(looks_of(*lines.line(line)));
+        if (structure.looks.back() == Looks::Header) {
+            structure.headers.push_back(line);
+        }
+    }
+    if (structure.headers.empty()) {
+        return structure;
+    }
+    structure.wavelengths = wavelengths_of_blocks(structure, preferred_wavelengths);
+    if (structure.wavelengths > 0) {
+        structure.headers =
+            with_unreadable_headers(structure.headers, block_lines(structure.wavelengths), lines.count());
+    }
+    return structure;
+}
+
 class MeasurementCheck {
 public:
     MeasurementCheck(const FileLines& lines, CheckedFile file, const CountsLine& counts, Findings& findings)
         : lines_(lines), file_(file), counts_(counts), findings_(findings) {}
 
     void run() {
-        looks_.reserve(lines_.kept());
-        for (std::size_t line = 1; line <= lines_.kept(); ++line) {
-            looks_.push_back(looks_of(*lines_.line(line)));
-            if (looks_.back() == Looks::Header) {
-                headers_.push_back(line);
-            }
-        }
+        Structure structure = structure_of(lines_, configured_wavelengths());
+        looks_ = std::move(structure.looks);
+        headers_ = std::move(structure.headers);
+        wavelengths_ = structure.wavelengths;
         if (headers_.empty()) {
             say_no_block_stands();
             return;
         }
-        wavelengths_ = wavelengths_of_blocks();
         if (wavelengths_ != configured_wavelengths()) {
             say_count_wrong(CountFields::index_of<&Configuration::wavelength_count>(), wavelengths_,
                             "the blocks of " + name() + " have " + counted(wavelengths_, "wavelength") +
                                 ", not " + std::to_string(configured_wavelengths()));
         }
-        fill_in_unreadable_headers();
         find_reference();
         weigh_block_count();
         if (headers_.front() != HEADER_LINE) {
@@ -175,43 +242,6 @@ private:
     [[nodiscard]] Findings::Source source(std::size_t line) const { return lines_.line(line); }
     [[nodiscard]] Looks looks(std::size_t line) const {
         return line >= 1 && line <= looks_.size() ? looks_[line - 1] : Looks::Blank;
-    }
-
-    // The wavelength records that most header records are followed by.
-    std::size_t wavelengths_of_blocks() {
-        std::map<std::size_t, std::size_t> runs;
-        for (const std::size_t header : headers_) {
-            std::size_t records = 0;
-            while (looks(header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + records) == Looks::Record) {
-                ++records;
-            }
-            ++runs[records];
-        }
-        // Where as many blocks have the count of line 5 as any other, it stands.
-        const auto most = std::ranges::max_element(runs, {}, [](const auto& run) { return run.second; });
-        const bool configured_ties = runs[configured_wavelengths()] == most->second;
-        return most->first > 0 && !configured_ties ? most->first : configured_wavelengths();
-    }
-
-    // A header record whose fields do not read (a letter for a digit) still
-    // stands a whole number of blocks from its neighbours.
-    void fill_in_unreadable_headers() {
-        const std::size_t length = block_length();
-        std::vector<std::size_t> all;
-        for (std::size_t line = headers_.front(); line > length && line - length >= HEADER_LINE;) {
-            line -= length;
-            all.push_back(line);
-        }
-        std::ranges::reverse(all);
-        for (std::size_t i = 0; i < headers_.size(); ++i) {
-            all.push_back(headers_[i]);
-            const std::size_t next = i + 1 < headers_.size() ? headers_[i + 1] : lines_.count() + 1;
-            const bool whole = (next - headers_[i]) % length == 0 || i + 1 == headers_.size();
-            for (std::size_t line = headers_[i] + length; whole && line < next; line += length) {
-                all.push_back(line);
-            }
-        }
-        headers_ = std::move(all);
     }
 
     // A block of the file's length, to compare shifted lines with.
@@ -618,6 +648,21 @@ private:
 }  // namespace
 
 std::size_t block_lines(std::size_t wavelengths) { return LINES_BEFORE_RECORDS + wavelengths; }
+
+std::optional<FileBlocks> blocks_of(const FileLines& lines) {
+    const Structure structure = structure_of(lines, 0);
+    if (structure.headers.empty() || structure.wavelengths == 0) {
+        return std::nullopt;
+    }
+    // A last block that the file ends in is no block a run could read.
+    const bool last_whole =
+        structure.headers.back() + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + structure.wavelengths - 1 <=
+        lines.count();
+    return FileBlocks{.wavelengths = structure.wavelengths,
+                      .blocks = structure.headers.size() - (last_whole ? 0 : 1)};
+}
+
+std::size_t kept_lines() { return KEPT_LINES; }
 
 void check_measurement_file(std::string_view shown, std::string_view given, const CountsLine& counts,
                             Findings& findings) {

@@ -38,5 +38,8 @@ struct FileBlocks {
     std::size_t blocks = 0;
 };
 std::optional<FileBlocks> blocks_of(const FileLines& lines);
+// The lines of a measurement file that the check keeps: every block a run
+// can read, and one more.
+std::size_t kept_lines();
 
 }  // namespace velkoran

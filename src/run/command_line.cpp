@@ -4,6 +4,7 @@
 #include <string>
 
 #include "run/run_program.h"
+#include "store/records.h"
 #include "units/failure.h"
 #include "units/text_unit.h"
 
@@ -33,7 +34,8 @@ Request request_of(std::string_view argument) {
     return Request::Unknown;
 }
 
-constexpr std::string_view HELP = R"(Usage: velkoran [--no-wait | --check | --help | --version]
+constexpr std::string_view HELP =
+    R"(Usage: velkoran [--no-wait | --check | --init FILE [--title N] | --help | --version]
 
 velkoran reads a text file of spectral measurement blocks, shows each block
 on the console, writes one protocol line per measurement to prtotocol.dat,
@@ -57,6 +59,11 @@ Options:
                NAME:LINE:COLUMN: error: TEXT (or warning:); nothing is
                created or written
   -h, --help   show this help and end (on Windows, /? as well)
+  --init FILE [--title N]
+               write a Velkoran.cfg here for the measurement file FILE, its
+               counts found from where FILE's header records stand, title N
+               (1 unless given); an existing Velkoran.cfg is kept (exit 2);
+               then show it and check it
   --version    show the version and end
 
 Exit status:
@@ -86,15 +93,49 @@ void reject_argument(std::string_view argument) {
     stop_run(USAGE_ERROR);
 }
 
+CommandLine not_known(std::string_view argument) {
+    CommandLine command;
+    command.request = Request::Unknown;
+    command.unknown = argument;
+    return command;
+}
+
+// --init FILE, then --title N (1 to the title kinds) if it is given.
+CommandLine read_init(std::span<const std::string_view> arguments) {
+    CommandLine command;
+    command.request = Request::Init;
+    if (arguments.size() < 2) {
+        return not_known(arguments[0]);
+    }
+    command.init_file = arguments[1];
+    if (arguments.size() == 2) {
+        return command;
+    }
+    const std::string_view kind = arguments.size() == 4 && arguments[2] == "--title" ? arguments[3] : "";
+    if (kind.size() != 1 || kind[0] < '1' || kind[0] - '0' > TITLE_KIND_COUNT) {
+        return not_known(arguments[2]);
+    }
+    command.title_kind = kind[0] - '0';
+    return command;
+}
+
 CommandLine read_command_line(std::span<const std::string_view> arguments) {
     if (arguments.empty()) {
         return {};
     }
+    if (arguments[0] == "--init") {
+        return read_init(arguments);
+    }
     if (arguments.size() > 1) {
-        return {.request = Request::Unknown, .unknown = arguments[1]};
+        return not_known(arguments[1]);
     }
     const Request request = request_of(arguments[0]);
-    return {.request = request, .unknown = request == Request::Unknown ? arguments[0] : std::string_view()};
+    if (request == Request::Unknown) {
+        return not_known(arguments[0]);
+    }
+    CommandLine command;
+    command.request = request;
+    return command;
 }
 
 }  // namespace velkoran

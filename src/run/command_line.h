@@ -2,6 +2,7 @@
 // has; every option only adds to that.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -13,12 +14,15 @@ enum class Request {
     Check,              // --check: the files checked, nothing written
     Help,               // --help, -h (and /? on Windows)
     Version,            // --version
+    Init,               // --init FILE [--title N]: a new Velkoran.cfg for FILE
     Unknown,            // anything else
 };
 
 struct CommandLine {
     Request request = Request::Run;
-    std::string_view unknown;  // the argument not known, with Request::Unknown
+    std::string_view unknown;    // the argument not known, with Request::Unknown
+    std::string_view init_file;  // with Request::Init
+    std::int32_t title_kind = 1;
 };
 
 // One argument at most: a second one is not known either.

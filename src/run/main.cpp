@@ -17,9 +17,9 @@ using NativePlatform = velkoran::PosixPlatform;
 
 int main(int argc, char** argv) {
     NativePlatform system;
-    // A request takes one argument at most, and a second is enough to
-    // refuse: no more are looked at.
-    std::array<std::string_view, 2> arguments;
+    // A request takes four arguments at most (--init FILE --title N), and
+    // a fifth is enough to refuse: no more are looked at.
+    std::array<std::string_view, 5> arguments;
     const auto count = std::min(static_cast<std::size_t>(std::max(argc - 1, 0)), arguments.size());
     std::copy_n(argv + 1, count, arguments.begin());
     velkoran::run_program(system, {arguments.data(), count});

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "check/check.h"
+#include "check/init.h"
 #include "input/measurement_file.h"
 #include "run/command_line.h"
 #include "run/configuration.h"
@@ -50,6 +51,8 @@ void run_program(Platform& system, std::span<const std::string_view> arguments) 
         findings.sum_up();
         stop_run(findings.status());
     }
+    case Request::Init:
+        stop_run(write_configuration(command.init_file, command.title_kind));
     case Request::Run:
     case Request::RunWithoutWaiting:
         break;
