@@ -539,22 +539,24 @@ private:
         if (!read.complete || read.record.find_first_not_of(' ') == std::string_view::npos) {
             return;
         }
+        // Blanks at the end are no more there than the columns after them.
+        const std::size_t end = read.record.find_last_not_of(' ') + 1;
         const auto places = places_of<T>(read.record);
         std::vector<std::string_view> missing;
         for (const ElementPlace& place : places) {
-            if (!place.gap && place.columns.first >= read.record.size()) {
+            if (!place.gap && place.columns.first >= end) {
                 missing.push_back(names[place.item]);
             }
         }
         if (missing.empty()) {
             return;
         }
-        std::string text = "the line ends at column " + std::to_string(read.record.size()) + ": " +
-                           listed(missing) + (missing.size() == 1 ? " is" : " are") + " read as 0";
+        std::string text = "the line ends at column " + std::to_string(end) + ": " + listed(missing) +
+                           (missing.size() == 1 ? " is" : " are") + " read as 0";
         if (read.line == lines_.count() && !lines_.ends_with_line_end()) {
             text += "; it is the file's last line and has no line end: is the file cut?";
         }
-        found.add({.place = {.column = read.record.size() + 1, .width = 1}, .text = std::move(text)});
+        found.add({.place = {.column = end + 1, .width = 1}, .text = std::move(text)});
     }
 
     // A value too wide for its cell shows as asterisks in the tables.
