@@ -30,6 +30,7 @@ constexpr auto RECORD_FIELDS = WavelengthFields::names;
 constexpr std::size_t HEADER_LINE = LAYOUT<HEADER_READ>.record_breaks + 1;
 constexpr std::size_t LINES_BEFORE_RECORDS = HEADER_LINE + LAYOUT<COLUMN_HEADER_READ>.record_breaks + 1;
 constexpr std::size_t LINES_BEFORE_HEADER = HEADER_LINE - 1;
+constexpr std::size_t WAVELENGTH_COLUMNS = LAYOUT<WAVELENGTH_READ>.elements[0].width;
 // The column-header line, counted from the header record (its read skips
 // the lines before its field), and the field's width.
 constexpr std::size_t COLUMN_HEADER_ELEMENT = element_of_item(LAYOUT<COLUMN_HEADER_READ>, 0);
@@ -43,9 +44,9 @@ static_assert(LAYOUT<WAVELENGTH_READ>.record_breaks == 0, "a wavelength record i
 constexpr std::size_t KEPT_LINES = (MAX_MEASUREMENTS + 1) * (LINES_BEFORE_RECORDS + MAX_WAVELENGTHS);
 
 // What a line looks like, to tell where blocks really stand.
-// A record whose fields do not all read is still a record, not text: it
-// has no words.
-enum class Looks : std::uint8_t { Blank, Text, Header, Record };
+// A line that is no record as a run reads it but has no words either is a
+// record with a field spoilt (Spoilt), or a ruler of dashes.
+enum class Looks : std::uint8_t { Blank, Text, Header, Record, Spoilt };
 
 // Letters enough for a word: a number has one at most, its exponent's.
 bool holds_words(std::string_view line) {
@@ -60,6 +61,23 @@ bool holds_digit(std::string_view text) { return std::ranges::any_of(text, is_di
 
 std::string_view field_of(std::string_view record, const FieldColumns& field) {
     return record.substr(std::min(field.first, record.size()), field.width);
+}
+
+// Whether every numeric field of the line's last record of layout T holds
+// digits, and no comma ended one early: a line of another kind read by the
+// layout rarely has both, as blanks and commas make almost anything a number.
+template <LayoutText T>
+bool numeric_fields_whole(std::string_view line) {
+    constexpr Layout layout = LAYOUT<T>;
+    const auto columns = element_columns<T>(line);
+    for (std::size_t i = item_taking::last_record_start(layout); i < layout.count; ++i) {
+        const Element& element = layout.elements[i];
+        const bool numeric = element.kind == ElementKind::Integer || element.kind == ElementKind::Real;
+        if (numeric && (columns[i].width != element.width || !holds_digit(field_of(line, columns[i])))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether the line reads as a header record: as the header read takes it,
@@ -77,7 +95,7 @@ bool reads_as_header(std::string_view line) {
             },
             items...);
     });
-    return numbers && holds_digit(field_of(line, element_columns<HEADER_READ>(line)[LINES_BEFORE_HEADER]));
+    return numbers && numeric_fields_whole<HEADER_READ>(line);
 }
 
 bool reads_as_record(std::string_view line) {
@@ -100,7 +118,10 @@ Looks looks_of(std::string_view line) {
     if (reads_as_header(line)) {
         return Looks::Header;
     }
-    return reads_as_record(line) || !holds_words(line) ? Looks::Record : Looks::Text;
+    if (reads_as_record(line)) {
+        return Looks::Record;
+    }
+    return holds_words(line) ? Looks::Text : Looks::Spoilt;
 }
 
 std::string shortest(double value) {
@@ -146,8 +167,11 @@ std::size_t wavelengths_of_blocks(const Structure& structure, std::size_t prefer
     std::map<std::size_t, std::size_t> runs;
     for (const std::size_t header : structure.headers) {
         std::size_t records = 0;
-        while (looks_at(structure.looks, header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + records) ==
-               Looks::Record) {
+        const auto is_record = [&](std::size_t line) {
+            const Looks looks = looks_at(structure.looks, line);
+            return looks == Looks::Record || looks == Looks::Spoilt;
+        };
+        while (is_record(header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + records)) {
             ++records;
         }
         ++runs[records];
@@ -184,7 +208,10 @@ Structure structure_of(const FileLines& lines, std::size_t preferred_wavelengths
     structure.looks.reserve(lines.kept());
     for (std::size_t line = 1; line <= lines.kept(); ++line) {
         structure.looks.push_back(looks_of(*lines.line(line)));
-        if (structure.looks.back() == Looks::Header) {
+        // A header record right after another is a copy of it, not a block.
+        const bool copy =
+            !structure.headers.empty() && line - structure.headers.back() < LINES_BEFORE_RECORDS;
+        if (structure.looks.back() == Looks::Header && !copy) {
             structure.headers.push_back(line);
         }
     }
@@ -265,7 +292,7 @@ private:
         std::string key(1, static_cast<char>('0' + static_cast<int>(looks(line))));
         if (looks(line) == Looks::Record) {
             key += field_of(*text, element_columns<WAVELENGTH_READ>(*text)[0]);
-        } else if (looks(line) == Looks::Text) {
+        } else if (looks(line) == Looks::Text || looks(line) == Looks::Spoilt) {
             std::ranges::copy_if(*text, std::back_inserter(key), [](char c) { return !is_digit(c); });
         }
         return std::hash<std::string>{}(key);
@@ -300,8 +327,20 @@ private:
                          what + ": write " + "'" + written + "'" + " in columns " +
                              std::to_string(first + 1) + "-" + std::to_string(first + width) + after);
     }
+    // The blocks between two header records that stand about a whole number
+    // of blocks apart, a line or two more or less (one lost its header
+    // record, and lines besides).
+    [[nodiscard]] std::size_t blocks_held() const {
+        const std::size_t length = block_length();
+        std::size_t held = 1;
+        for (std::size_t i = 0; i + 1 < headers_.size(); ++i) {
+            held += std::max<std::size_t>((headers_[i + 1] - headers_[i] + length / 2) / length, 1);
+        }
+        return held;
+    }
+
     void weigh_block_count() {
-        const std::size_t held = headers_.size();
+        const std::size_t held = blocks_held();
         const bool last_whole =
             headers_.back() + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + wavelengths_ - 1 <= lines_.count();
         const std::size_t whole = last_whole ? held : held - 1;
@@ -427,6 +466,13 @@ private:
         if (next - header != length) {
             say_shift(k, header, next - header, length, false);
         }
+        // The file ends in its last block: where a line of it is missing,
+        // rather than at its end, that is the cause.
+        const std::size_t present = lines_.count() - header + 1;
+        if (last && present < length - LINES_BEFORE_HEADER && reference_ && !lines_missing_before_ &&
+            first_unlike(header, present, 0) <= lines_.count()) {
+            say_shift(k, header, present + LINES_BEFORE_HEADER, length, false);
+        }
         const bool regular = !shifted(k);
         MeasurementHeader h{};
         const CheckedRead header_read =
@@ -453,13 +499,15 @@ private:
                 return false;
             }
             const Looks kind = looks(line);
-            if (!regular && (kind == Looks::Blank || kind == Looks::Text || kind == Looks::Header)) {
+            if (!regular && kind != Looks::Record) {
                 continue;  // the shift said it
             }
             double wavelength = 0;
             WavelengthRecord values{};
             const CheckedRead read = read_record(static_cast<std::ptrdiff_t>(line), values, wavelength);
-            wavelengths.push_back(read.fields_hold_numbers() ? wavelength : -1);
+            // A wavelength that the line ends in is no wavelength to compare.
+            const bool whole_wavelength = read.record.find_last_not_of(' ') + 1 >= WAVELENGTH_COLUMNS;
+            wavelengths.push_back(read.fields_hold_numbers() && whole_wavelength ? wavelength : -1);
             if (kind == Looks::Blank || kind == Looks::Text) {
                 if (!blank_said) {
                     say_not_a_record(k, line - first_record + 1, read, kind);
