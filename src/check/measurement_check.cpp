@@ -313,6 +313,12 @@ private:
         return first + std::min(count, length);
     }
 
+    // Whether `count` lines from `first` are those of a block of the file's
+    // length from `offset` (from its header record) on.
+    [[nodiscard]] bool matches_from(std::size_t first, std::size_t offset, std::size_t count) const {
+        return first_unlike(first, count, offset) >= first + std::min(count, block_length());
+    }
+
     // The number the counts' field would need, as it is to be written there.
     void say_count_wrong(std::size_t item, std::size_t value, const std::string& what,
                          Severity severity = Severity::Error, const std::string& after = {}) {
@@ -466,12 +472,20 @@ private:
         if (next - header != length) {
             say_shift(k, header, next - header, length, false);
         }
-        // The file ends in its last block: where a line of it is missing,
-        // rather than at its end, that is the cause.
+        // The last block has no header record after it to tell its length:
+        // a line missing from it, or one too many, shows as its lines
+        // differing from a block of the file's length from there on, and
+        // matching it again one line off.
         const std::size_t present = lines_.count() - header + 1;
-        if (last && present < length - LINES_BEFORE_HEADER && reference_ && !lines_missing_before_ &&
-            first_unlike(header, present, 0) <= lines_.count()) {
-            say_shift(k, header, present + LINES_BEFORE_HEADER, length, false);
+        const std::size_t needed = length - LINES_BEFORE_HEADER;
+        if (last && reference_ && !lines_missing_before_) {
+            const std::size_t unlike = first_unlike(header, std::min(present, needed), 0);
+            if (present < needed && unlike <= lines_.count()) {
+                say_shift(k, header, present + LINES_BEFORE_HEADER, length, false);
+            } else if (present >= needed && unlike < header + needed &&
+                       matches_from(unlike + 1, unlike - header, header + needed - unlike)) {
+                say_shift(k, header, length + 1, length, false);
+            }
         }
         const bool regular = !shifted(k);
         MeasurementHeader h{};
