@@ -141,9 +141,10 @@ void line_findings(const CheckedRead& read, std::span<const ElementPlace> places
     const FieldColumns& last = places.back().columns;
     warn_of_stray(last.first + last.width, record.size(), "after the last field");
     // Bytes that a run takes as they are, and that do harm there.
-    for (const ElementPlace& place : places) {
+    const auto harmful = [](char c) { return is_control(c) && c != '\t'; };
+    for (const ElementPlace& place : std::ranges::any_of(record, harmful) ? places : places.first(0)) {
         const std::string_view text = field_text(record, place.columns);
-        const auto control = std::ranges::find_if(text, [](char c) { return is_control(c) && c != '\t'; });
+        const auto control = std::ranges::find_if(text, harmful);
         if (control == text.end()) {
             continue;
         }

@@ -46,7 +46,7 @@ constexpr std::size_t KEPT_LINES = (MAX_MEASUREMENTS + 1) * (LINES_BEFORE_RECORD
 // What a line looks like, to tell where blocks really stand.
 // A line that is no record as a run reads it but has no words either is a
 // record with a field spoilt (Spoilt), or a ruler of dashes.
-enum class Looks : std::uint8_t { Blank, Text, Header, Record, Spoilt };
+enum class Looks : std::uint8_t { Blank, Text, Header, Record, Spoilt, Unknown };
 
 // Letters enough for a word: a number has one at most, its exponent's.
 bool holds_words(std::string_view line) {
@@ -83,6 +83,10 @@ bool numeric_fields_whole(std::string_view line) {
 // Whether the line reads as a header record: as the header read takes it,
 // were it the read's last line, every field a number and the first digits.
 bool reads_as_header(std::string_view line) {
+    // Its last field holds digits: a shorter line is none, and most lines are.
+    if (line.size() <= LAYOUT<HEADER_READ>.elements[LAYOUT<HEADER_READ>.count - 1].column) {
+        return false;
+    }
     MeasurementHeader h{};
     std::size_t asked = 0;
     bool numbers = true;
@@ -111,12 +115,22 @@ bool reads_as_record(std::string_view line) {
     return numbers && holds_digit(field_of(line, element_columns<WAVELENGTH_READ>(line)[0]));
 }
 
+// What a line that a wavelength read took looks like.
+Looks looks_of_read(const CheckedRead& read) {
+    if (read.record.find_first_not_of(" \t\r") == std::string_view::npos) {
+        return Looks::Blank;
+    }
+    if (read.fields_hold_numbers() &&
+        holds_digit(field_of(read.record, element_columns<WAVELENGTH_READ>(read.record)[0]))) {
+        return Looks::Record;
+    }
+    return holds_words(read.record) ? Looks::Text : Looks::Spoilt;
+}
+
+// What a line that does not read as a header record looks like.
 Looks looks_of(std::string_view line) {
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
         return Looks::Blank;
-    }
-    if (reads_as_header(line)) {
-        return Looks::Header;
     }
     if (reads_as_record(line)) {
         return Looks::Record;
@@ -152,26 +166,54 @@ struct RunFailure {
 // stand: what each line looks like, the header records (those whose fields
 // do not read too, a whole number of blocks from the others) and the
 // wavelength records that most header records are followed by.
+//
+// Every line is asked whether it is a header record; what the others look
+// like is found when first asked, and in a file that fits its counts few
+// are asked.
+class LineLooks {
+public:
+    explicit LineLooks(const FileLines& lines) : lines_(&lines), looks_(lines.kept(), Looks::Unknown) {}
+    void note_header(std::size_t line) { looks_[line - 1] = Looks::Header; }
+    Looks operator()(std::size_t line) const {
+        if (line < 1 || line > looks_.size()) {
+            return Looks::Blank;
+        }
+        Looks& looks = looks_[line - 1];
+        if (looks == Looks::Unknown) {
+            looks = looks_of(*lines_->line(line));
+        }
+        return looks;
+    }
+
+private:
+    const FileLines* lines_;
+    mutable std::vector<Looks> looks_;
+};
+
 struct Structure {
-    std::vector<Looks> looks;
+    explicit Structure(const FileLines& lines) : looks(lines) {}
+    LineLooks looks;
     std::vector<std::size_t> headers;
     std::size_t wavelengths = 0;
 };
 
-Looks looks_at(const std::vector<Looks>& looks, std::size_t line) {
-    return line >= 1 && line <= looks.size() ? looks[line - 1] : Looks::Blank;
-}
-
 // Where as many blocks have the `preferred` count as any other, it stands.
 std::size_t wavelengths_of_blocks(const Structure& structure, std::size_t preferred) {
     std::map<std::size_t, std::size_t> runs;
+    const auto is_record = [&](std::size_t line) {
+        const Looks looks = structure.looks(line);
+        return looks == Looks::Record || looks == Looks::Spoilt;
+    };
     for (const std::size_t header : structure.headers) {
+        const std::size_t first = header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER;
+        // Most blocks have the count they are expected to have: their
+        // last record and the line after it say so.
+        if (preferred > 0 && is_record(first + preferred - 1) && !is_record(first + preferred)) {
+            ++runs[preferred];
+            continue;
+        }
         std::size_t records = 0;
-        const auto is_record = [&](std::size_t line) {
-            const Looks looks = looks_at(structure.looks, line);
-            return looks == Looks::Record || looks == Looks::Spoilt;
-        };
-        while (is_record(header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + records)) {
+        while (is_record(first + records)) {
             ++records;
         }
         ++runs[records];
@@ -204,14 +246,14 @@ std::vector<std::size_t> with_unreadable_headers(const std::vector<std::size_t>&
 }
 
 Structure structure_of(const FileLines& lines, std::size_t preferred_wavelengths) {
-    Structure structure;
-    structure.looks.reserve(lines.kept());
+    Structure structure(lines);
     for (std::size_t line = 1; line <= lines.kept(); ++line) {
-        structure.looks.push_back(looks_of(*lines.line(line)));
+        if (!reads_as_header(*lines.line(line))) {
+            continue;
+        }
+        structure.looks.note_header(line);
         // A header record right after another is a copy of it, not a block.
-        const bool copy =
-            !structure.headers.empty() && line - structure.headers.back() < LINES_BEFORE_RECORDS;
-        if (structure.looks.back() == Looks::Header && !copy) {
+        if (structure.headers.empty() || line - structure.headers.back() >= LINES_BEFORE_RECORDS) {
             structure.headers.push_back(line);
         }
     }
@@ -232,10 +274,9 @@ public:
         : lines_(lines), file_(file), counts_(counts), findings_(findings) {}
 
     void run() {
-        Structure structure = structure_of(lines_, configured_wavelengths());
-        looks_ = std::move(structure.looks);
-        headers_ = std::move(structure.headers);
-        wavelengths_ = structure.wavelengths;
+        structure_ = std::make_unique<Structure>(structure_of(lines_, configured_wavelengths()));
+        headers_ = std::move(structure_->headers);
+        wavelengths_ = structure_->wavelengths;
         if (headers_.empty()) {
             say_no_block_stands();
             return;
@@ -267,9 +308,7 @@ private:
     [[nodiscard]] std::size_t block_length() const { return block_lines(wavelengths_); }
     [[nodiscard]] std::string name() const { return shown_name(findings_.name(file_.number)); }
     [[nodiscard]] Findings::Source source(std::size_t line) const { return lines_.line(line); }
-    [[nodiscard]] Looks looks(std::size_t line) const {
-        return line >= 1 && line <= looks_.size() ? looks_[line - 1] : Looks::Blank;
-    }
+    [[nodiscard]] Looks looks(std::size_t line) const { return structure_->looks(line); }
 
     // A block of the file's length, to compare shifted lines with.
     void find_reference() {
@@ -512,13 +551,13 @@ private:
                 }
                 return false;
             }
-            const Looks kind = looks(line);
-            if (!regular && kind != Looks::Record) {
-                continue;  // the shift said it
-            }
             double wavelength = 0;
             WavelengthRecord values{};
             const CheckedRead read = read_record(static_cast<std::ptrdiff_t>(line), values, wavelength);
+            const Looks kind = looks_of_read(read);
+            if (!regular && kind != Looks::Record) {
+                continue;  // the shift said it
+            }
             // A wavelength that the line ends in is no wavelength to compare.
             const bool whole_wavelength = read.record.find_last_not_of(' ') + 1 >= WAVELENGTH_COLUMNS;
             wavelengths.push_back(read.fields_hold_numbers() && whole_wavelength ? wavelength : -1);
@@ -625,6 +664,9 @@ private:
     static void warn_of_overflows(const CheckedRead& read, const WavelengthRecord& values,
                                   LineFindings& found) {
         const FieldsOverflowing overflows = overflowing_cells(values);
+        if (std::ranges::none_of(overflows, std::identity())) {
+            return;
+        }
         const auto columns = element_columns<WAVELENGTH_READ>(read.record);
         for (std::size_t field = 0; field < overflows.size(); ++field) {
             if (!overflows[field]) {
@@ -698,7 +740,7 @@ private:
     CheckedFile file_;
     const CountsLine& counts_;
     Findings& findings_;
-    std::vector<Looks> looks_;
+    std::unique_ptr<Structure> structure_;
     std::vector<std::size_t> headers_;
     std::size_t wavelengths_ = 0;
     std::optional<std::size_t> reference_;
