@@ -284,7 +284,8 @@ public:
         if (wavelengths_ != configured_wavelengths()) {
             say_count_wrong(CountFields::index_of<&Configuration::wavelength_count>(), wavelengths_,
                             "the blocks of " + name() + " have " + counted(wavelengths_, "wavelength") +
-                                ", not " + std::to_string(configured_wavelengths()));
+                                ", not " + std::to_string(configured_wavelengths()),
+                            run_failure() ? Severity::Error : Severity::Warning);
         }
         find_reference();
         weigh_block_count();
@@ -493,7 +494,9 @@ private:
         } else if (!failure) {
             text += ", and takes values from the wrong lines without a word";
         }
-        findings_.error(file_.number, {.line = at, .column = 1, .width = 1}, source(at), std::move(text));
+        // An error where a run fails for it; else what it reads is wrong, without a word.
+        findings_.report(failure ? Severity::Error : Severity::Warning, file_.number,
+                         {.line = at, .column = 1, .width = 1}, source(at), std::move(text));
         shifted_blocks_.push_back(named);
         lines_missing_before_ = lines_missing_before_ || count < expected;
     }

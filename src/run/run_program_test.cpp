@@ -591,8 +591,14 @@ TEST_F(RunProgramTest, CommandLineThatAsksForNoRunCreatesNothing) {
         std::string errors;
     };
     const Case cases[] = {
-        {{"--help"}, 0, "Usage: velkoran [--no-wait | --check | --help | --version]\n", ""},
-        {{"-h"}, 0, "Usage: velkoran [--no-wait | --check | --help | --version]\n", ""},
+        {{"--help"},
+         0,
+         "Usage: velkoran [--no-wait | --check | --init FILE [--title N] | --help | --version]\n",
+         ""},
+        {{"-h"},
+         0,
+         "Usage: velkoran [--no-wait | --check | --init FILE [--title N] | --help | --version]\n",
+         ""},
         {{"--version"}, 0, std::string("velkoran ") + VELKORAN_VERSION + "\n", ""},
         {{"-x"}, 2, "", "velkoran: unknown argument \"-x\"; velkoran --help lists the options\n"},
         {{"somefile"}, 2, "", "velkoran: unknown argument \"somefile\"; velkoran --help lists the options\n"},
