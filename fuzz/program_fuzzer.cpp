@@ -32,6 +32,7 @@
 
 #include "run/configuration.h"
 #include "run/run_program.h"
+#include "store/records.h"
 #include "support/in_memory_platform.h"
 #include "support/whole_run.h"
 
@@ -364,6 +365,15 @@ void check_the_check(Setup setup, const Outcome& full) {
         return kind == test_support::FileKind::Regular;
     });
     if (!plain_files || setup.fault.kind != Fault::None) {
+        return;
+    }
+    // A file that is no text is said once, at line 1, for all that a run
+    // meets in it; a run may yet read such a file to its end.
+    const bool no_text = std::ranges::any_of(errors, [](const CheckError& e) {
+        return e.line == 1 && (e.text.find("save it as plain text") != std::string_view::npos ||
+                               e.text.find("holds no text") != std::string_view::npos);
+    });
+    if (no_text) {
         return;
     }
     if (full.status == 0) {

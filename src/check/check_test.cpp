@@ -324,9 +324,11 @@ TEST(Check, NoTextSaidOnceAtLineOne) {
     for (const char c : text) {
         utf32 += std::string{c, '\0', '\0', '\0'};
     }
+    // Compressed or machine data: bytes of every value, as many controls as
+    // letters.
     std::string binary;
     for (int i = 0; i < 2000; ++i) {
-        binary += static_cast<char>(i * 7 % 256);
+        binary += static_cast<char>(i % 3 == 0 ? i % 26 + 'a' : i * 7 % 32);
     }
     const std::pair<const char*, std::string> cases[] = {
         {"UTF-16", utf16(text, false, true)},

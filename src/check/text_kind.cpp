@@ -74,16 +74,22 @@ std::optional<std::string> not_text(std::string_view bytes) {
             return encoded("UTF-16 (\"Unicode\")", "big-endian", false);
         }
     }
+    // A few bytes say too little: they get the findings of their lines.
+    constexpr std::size_t ENOUGH = 64;
+    if (bytes.size() < ENOUGH) {
+        return std::nullopt;
+    }
     // One byte in ten: a stray one in text is a warning of its own field.
     const auto nuls = static_cast<std::size_t>(std::ranges::count(bytes, '\0'));
-    if (!bytes.empty() && nuls * 10 >= bytes.size()) {
+    if (nuls * 10 >= bytes.size()) {
         return "the file holds NUL bytes throughout (" + std::to_string(nuls) + " of its first " +
                std::to_string(bytes.size()) +
                " bytes): it is no text file, or one saved in an encoding that velkoran does not read; " +
                std::string(SAVE_AS_TEXT);
     }
     const auto controls = static_cast<std::size_t>(std::ranges::count_if(bytes, is_control));
-    if (!bytes.empty() && controls * 10 >= bytes.size()) {
+    // Three bytes in ten: text with a few stray ones has findings at them.
+    if (controls * 10 >= bytes.size() * 3) {
         return "the file holds no text: " + std::to_string(controls) + " of its first " +
                std::to_string(bytes.size()) + " bytes are control bytes; is it the file meant?";
     }

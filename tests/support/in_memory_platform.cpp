@@ -307,6 +307,14 @@ void InMemoryPlatform::exit_process(std::uint32_t status) { throw ProcessEnded{s
 Platform::NameLook InMemoryPlatform::look_up(const std::string& name) {
     NameLook look;
     const auto entry = files_.find(designated(name));
+    // The first missing name that a program which only reads looks up is
+    // the one its first open for reading will find there.
+    if (entry == files_.end() && first_missing_read_is_there_ && found_ == 0 &&
+        (first_missing_looked_up_.empty() || first_missing_looked_up_ == name)) {
+        first_missing_looked_up_ = name;
+        look.exists = true;
+        return look;
+    }
     if (entry == files_.end()) {
         look.missing_leaf = name;
         return look;

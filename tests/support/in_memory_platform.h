@@ -180,6 +180,7 @@ private:
     bool console_closes_at_exit_ = false;
     bool first_missing_read_is_there_ = false;
     bool console_is_terminal_ = false;
+    std::string first_missing_looked_up_;
     std::map<std::string, std::string> environment_;
     std::size_t writes_ = 0;
     std::size_t reads_ = 0;
