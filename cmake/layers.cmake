@@ -126,13 +126,16 @@ velkoran_layer(conversions SOURCES fields.cpp)
 velkoran_layer(layout SOURCES input_items.cpp BELOW conversions)
 velkoran_layer(os SOURCES transfer.cpp ${velkoran_native_platform})
 velkoran_layer(units SOURCES failure.cpp record_reader.cpp run_end.cpp text_unit.cpp units.cpp BELOW layout os)
-velkoran_layer(store SOURCES measurement_set.cpp BELOW units)
+velkoran_layer(store SOURCES file_names.cpp measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES header_rows.cpp tables.cpp wavelength_rows.cpp BELOW store)
 velkoran_layer(plot SOURCES colour_map.cpp scale.cpp spectra_svg.cpp svg_text.cpp BELOW store)
-velkoran_layer(check SOURCES checked_file.cpp checked_read.cpp findings.cpp measurement_check.cpp BELOW input tables)
-velkoran_layer(run SOURCES check.cpp command_line.cpp configuration.cpp file_set.cpp folder_arguments.cpp
-  folder_runs.cpp plot_file.cpp run_program.cpp BELOW check plot)
+velkoran_layer(check
+  SOURCES check.cpp checked_read.cpp file_lines.cpp findings.cpp init.cpp measurement_check.cpp open_check.cpp
+          source_line.cpp text_kind.cpp
+  BELOW input tables)
+velkoran_layer(run SOURCES command_line.cpp configuration.cpp file_set.cpp folder_arguments.cpp folder_runs.cpp
+  plot_file.cpp run_program.cpp BELOW check plot)
 # The version that --version shows is project()'s; the runs of a call over
 # several folders are waited for by threads of their own.
 find_package(Threads REQUIRED)

@@ -20,6 +20,7 @@
 // the same run but for the prompt at its end and the read of RETURN.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -287,10 +288,17 @@ void check_no_wait(const Setup& setup, const Outcome& full) {
             full.console_output.substr(quick.console_output.size()).starts_with(PROMPT_END));
 }
 
+// An error of a check: its line, and what it says.
+struct CheckError {
+    std::size_t line;
+    std::string_view text;
+};
+
 // The findings of a check: each "NAME:LINE:COLUMN: error|warning: TEXT",
 // NAME one of the files of the last line, which sums them up ("... in
-// Velkoran.cfg and NAME"). Gives the lines of the errors.
-std::vector<std::size_t> error_lines(const Outcome& checked) {
+// Velkoran.cfg and NAME"), and after it the line it is about with a marker,
+// each indented. Gives the errors.
+std::vector<CheckError> check_errors(const Outcome& checked) {
     const std::vector<std::string_view> lines = lines_of(checked.console_output);
     require(!lines.empty() && lines.back().starts_with("velkoran --check: "));
     constexpr std::string_view CONFIGURATION = " in Velkoran.cfg";
@@ -303,8 +311,11 @@ std::vector<std::size_t> error_lines(const Outcome& checked) {
         require(summary.substr(files + CONFIGURATION.size()).starts_with(AND));
         names.push_back(summary.substr(files + CONFIGURATION.size() + AND.size()));
     }
-    std::vector<std::size_t> errors;
+    std::vector<CheckError> errors;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].starts_with(' ')) {
+            continue;  // the line a finding is about, or its marker
+        }
         // The name may hold anything: the place starts after it.
         std::string_view finding = lines[i];
         const auto name = std::ranges::find_if(names, [&](std::string_view n) {
@@ -324,7 +335,7 @@ std::vector<std::size_t> error_lines(const Outcome& checked) {
         number();  // the column
         require(finding.starts_with(" error: ") || finding.starts_with(" warning: "));
         if (finding.starts_with(" error: ")) {
-            errors.push_back(line);
+            errors.push_back({line, finding});
         }
     }
     return errors;
@@ -345,8 +356,11 @@ void check_the_check(Setup setup, const Outcome& full) {
         before[checked.first_created_name] = setup.first_created;
     }
     require(checked.files == before);
-    const std::vector<std::size_t> errors = error_lines(checked);
+    const std::vector<CheckError> errors = check_errors(checked);
     require((checked.status == 0) == (lines_of(checked.console_output).size() == 1));
+    const auto said_at = [&](std::size_t line) {
+        return std::ranges::any_of(errors, [&](const CheckError& e) { return e.line == line; });
+    };
     // Only where the run met regular files alone does it read what the check does.
     const bool plain_files = std::ranges::all_of(setup.found_kinds, [](test_support::FileKind kind) {
         return kind == test_support::FileKind::Regular;
@@ -354,18 +368,34 @@ void check_the_check(Setup setup, const Outcome& full) {
     if (!plain_files || setup.fault.kind != Fault::None) {
         return;
     }
+    // A file that is no text is said once, at line 1, for all that a run
+    // meets in it; a run may yet read such a file to its end.
+    const bool no_text = std::ranges::any_of(errors, [](const CheckError& e) {
+        return e.line == 1 && (e.text.find("save it as plain text") != std::string_view::npos ||
+                               e.text.find("holds no text") != std::string_view::npos);
+    });
+    if (no_text) {
+        return;
+    }
     if (full.status == 0) {
         require(errors.empty());
     }
     if (full.status == 1) {
-        require(std::ranges::find(errors, 5) != errors.end());
+        require(said_at(5));
     }
     const std::vector<std::string_view> report = lines_of(full.error_output);
     for (const std::string_view line : report) {
         constexpr std::string_view LOCATION = "velkoran: line ";
         if (line.starts_with(LOCATION)) {
+            // At its line, or by the cause it follows from, which names it.
             const std::size_t number = std::stoul(std::string(line.substr(LOCATION.size())));
-            require(std::ranges::find(errors, number) != errors.end());
+            const std::string named = "line " + std::to_string(number);
+            require(said_at(number) || std::ranges::any_of(errors, [&](const CheckError& e) {
+                        const std::size_t at = e.text.find(named);
+                        return at != std::string_view::npos &&
+                               (at + named.size() == e.text.size() ||
+                                !std::isdigit(static_cast<unsigned char>(e.text[at + named.size()])));
+                    }));
         }
     }
 }

@@ -18,14 +18,6 @@
 namespace velkoran {
 
 inline constexpr std::string_view LINE_END = "\r\n";
-// The line end of the program's own text that is no record of a run (the
-// help, the findings of a check, the names of folders): the system's own,
-// so that its tools read it as they read any other program's.
-#if defined(_WIN32)
-inline constexpr std::string_view NATIVE_LINE_END = "\r\n";
-#else
-inline constexpr std::string_view NATIVE_LINE_END = "\n";
-#endif
 
 namespace record_writing {
 

@@ -16,6 +16,15 @@
 
 namespace velkoran {
 
+// The line end of the program's own text that is no record of a run (the
+// help, the findings of a check, the names of folders): the system's own,
+// so that its tools read it as they read any other program's.
+#if defined(_WIN32)
+inline constexpr std::string_view NATIVE_LINE_END = "\r\n";
+#else
+inline constexpr std::string_view NATIVE_LINE_END = "\n";
+#endif
+
 class Platform {
 public:
     using Handle = std::intptr_t;
@@ -135,6 +144,32 @@ public:
     // get the console's lines.
     virtual MissingStream prepare_process() = 0;
     [[noreturn]] virtual void exit_process(std::uint32_t status) = 0;
+
+    // ---- Asked by the check of a run's files and by the writing of a new
+    // configuration: nothing here changes an existing file.
+
+    // What open_file of the name would meet, found without opening or
+    // creating anything.
+    struct NameLook {
+        OpenError error = OpenError::None;  // the refusal open_file would meet
+        ErrorCode code = 0;
+        bool exists = false;     // else open_file would create it
+        bool read_only = false;  // it exists and would open for reading only
+        bool folder = false;     // it is a folder (and open_file refuses it)
+        // Of the file; of a missing one, the folder that would hold it, and
+        // its last part as the system compares names: two missing names of
+        // one file are the same folder and leaf.
+        FileIdentity identity;
+        std::string missing_leaf;
+    };
+    virtual NameLook look_up(const std::string& name) = 0;
+    // Creates the file for writing only if no file has that name; never
+    // opens an existing one.
+    virtual OpenedFile create_new(const std::string& name) = 0;
+    // Whether standard output is a terminal, which a person reads.
+    virtual bool standard_output_is_terminal() = 0;
+    // Whether the environment variable is set to a text that is not empty.
+    virtual bool environment_has(const char* name) = 0;
 
 protected:
     Platform() = default;

@@ -293,3 +293,75 @@ void PosixPlatform::exit_process(std::uint32_t status) {
 }
 
 }  // namespace velkoran
+
+namespace velkoran {
+namespace {
+
+// Whether the process may do what `mode` asks of the name, as its own open
+// would be judged (the effective user); the system's word where not.
+int access_refused(const std::string& name, int mode) {
+    return ::faccessat(AT_FDCWD, name.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+Platform::NameLook PosixPlatform::look_up(const std::string& name) {
+    NameLook look;
+    const auto refused = [&look](int code) {
+        look.code = code;
+        look.error = classify(code);
+        return look;
+    };
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0) {
+        look.exists = true;
+        look.identity = identity_of(info);
+        if (S_ISDIR(info.st_mode)) {
+            look.folder = true;
+            look.code = EISDIR;
+            look.error = OpenError::Other;
+            return look;
+        }
+        if (const int code = access_refused(name, R_OK | W_OK); code != 0) {
+            if (!refuses_writing(code) || access_refused(name, R_OK) != 0) {
+                return refused(code);
+            }
+            look.read_only = true;
+        }
+        return look;
+    }
+    if (errno != ENOENT) {
+        return refused(errno);
+    }
+    // Missing: the open creates it where its folder is there and may be written.
+    const auto slash = name.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    look.missing_leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    struct stat folder_info {};
+    if (::stat(folder.c_str(), &folder_info) != 0) {
+        return refused(errno);
+    }
+    if (!S_ISDIR(folder_info.st_mode)) {
+        return refused(ENOTDIR);
+    }
+    if (const int code = access_refused(folder, W_OK | X_OK); code != 0) {
+        return refused(code);
+    }
+    look.identity = identity_of(folder_info);
+    return look;
+}
+
+Platform::OpenedFile PosixPlatform::create_new(const std::string& name) {
+    OpenedFile opened;
+    opened.created = true;
+    return opened_as(open_descriptor(name, O_WRONLY | O_CREAT | O_EXCL), opened);
+}
+
+bool PosixPlatform::standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+bool PosixPlatform::environment_has(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace velkoran

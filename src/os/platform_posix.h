@@ -28,6 +28,11 @@ public:
     bool console_closes_at_exit() override;
     MissingStream prepare_process() override;
     [[noreturn]] void exit_process(std::uint32_t status) override;
+
+    NameLook look_up(const std::string& name) override;
+    OpenedFile create_new(const std::string& name) override;
+    bool standard_output_is_terminal() override;
+    bool environment_has(const char* name) override;
 };
 
 }  // namespace velkoran

@@ -293,3 +293,56 @@ void WindowsPlatform::exit_process(std::uint32_t status) {
 }
 
 }  // namespace velkoran
+
+namespace velkoran {
+
+Platform::NameLook WindowsPlatform::look_up(const std::string& name) {
+    NameLook look;
+    const std::wstring wide_name = wide(name);
+    const DWORD attributes = ::GetFileAttributesW(wide_name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        look.exists = true;
+        identify(name, look.identity);
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            look.folder = true;
+            look.code = ERROR_ACCESS_DENIED;
+            look.error = OpenError::Other;
+        }
+        look.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+        return look;
+    }
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND) {
+        look.code = static_cast<ErrorCode>(code);
+        look.error = classify(code);
+        return look;
+    }
+    // Missing, in a folder that is there: the open creates it. Names are
+    // compared without regard to the case of ASCII letters.
+    const auto separator = name.find_last_of("/\\:");
+    const std::string folder = separator == std::string::npos ? "." : name.substr(0, separator + 1);
+    look.missing_leaf = separator == std::string::npos ? name : name.substr(separator + 1);
+    std::transform(look.missing_leaf.begin(), look.missing_leaf.end(), look.missing_leaf.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    identify(folder, look.identity);
+    return look;
+}
+
+Platform::OpenedFile WindowsPlatform::create_new(const std::string& name) {
+    const std::wstring wide_name = wide(name);
+    OpenedFile opened;
+    opened.created = true;
+    return opened_as(create(wide_name, GENERIC_WRITE, CREATE_NEW), wide_name, opened);
+}
+
+bool WindowsPlatform::standard_output_is_terminal() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != FALSE;
+}
+
+bool WindowsPlatform::environment_has(const char* name) {
+    std::array<char, 2> value{};
+    return ::GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size())) > 0;
+}
+
+}  // namespace velkoran

@@ -49,9 +49,14 @@ constexpr std::array OPTIONS {
                .help = "with a run: draw every measurement into spectra.svg as well",
                .flag = &CommandLine::plot,
                .passed_on = true},
-        Option{.names = "--init", .help = "", .value = "FILE", .text = &CommandLine::init},
+        Option{.names = "--init",
+               .help =
+                   "write a Velkoran.cfg in the working directory for the measurement file FILE, its "
+                   "counts found in the file (never over an existing one), and check it",
+               .value = "FILE",
+               .text = &CommandLine::init},
         Option{.names = "--title",
-               .help = "",
+               .help = "with --init: the title kind N of line 5 (default 1)",
                .value = "N",
                .number = &CommandLine::title,
                .most = static_cast<unsigned>(TITLE_KIND_COUNT)},

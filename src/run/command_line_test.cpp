@@ -119,6 +119,8 @@ TEST(CommandLineTest, HelpListsEachOptionFromTheTable) {
                                                       "  --check      check",
                                                       "  -j, --jobs N",
                                                       "  --plot       with a run",
+                                                      "  --init FILE",
+                                                      "  --title N    with --init",
                                                       "  -h, --help   show this help",
                                                       "  --version    show the version",
                                                       "  --           "};

@@ -224,11 +224,15 @@ TEST_F(FolderRunsTest, CheckOverFoldersNamesFilesFromTheWorkingDirectory) {
     write_folder("day 3", 3, 2);
     const Ended ended = call({"--check", "--no-wait", "a", "day 3/"});
     EXPECT_EQ(ended.status, 1) << describe(ended);
-    EXPECT_EQ(ended.console,
-              "day 3/meas.txt:35:1: error: the file ends before line 35, which block 3 needs: 3 blocks of 17 "
-              "lines take 51 lines\n"
-              "velkoran --check: 1 error and 0 warnings in 2 folders\n");
-    EXPECT_EQ(call({"--check", "a", "a"}).console, "velkoran --check: 0 errors and 0 warnings in 1 folder\n");
+    EXPECT_TRUE(
+        ended.console.starts_with("day 3/Velkoran.cfg:5:3: error: day 3/meas.txt holds 2 blocks, not 3"))
+        << ended.console;
+    EXPECT_TRUE(
+        ended.console.ends_with("velkoran --check: 1 error and 0 warnings in a/Velkoran.cfg, a/meas.txt, "
+                                "day 3/Velkoran.cfg and day 3/meas.txt\n"))
+        << ended.console;
+    EXPECT_EQ(call({"--check", "a", "a"}).console,
+              "velkoran --check: 0 errors and 0 warnings in a/Velkoran.cfg and a/meas.txt\n");
     EXPECT_FALSE(std::filesystem::exists("a/prtotocol.dat")) << "the check wrote";
 }
 

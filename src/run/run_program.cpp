@@ -4,8 +4,9 @@
 #include <memory>
 #include <new>
 
+#include "check/check.h"
+#include "check/init.h"
 #include "input/measurement_file.h"
-#include "run/check.h"
 #include "run/command_line.h"
 #include "run/configuration.h"
 #include "run/file_set.h"
@@ -49,6 +50,17 @@ std::uint32_t run_phases(Units& units, const CommandLine& command) {
 // runs here, in this process, as it writes nothing. A call that ends
 // normally asks for RETURN once, at its end, as a run does; one that
 // failed ends as the first failed run did.
+// The check of each folder, or of the working directory, with one summary
+// for all.
+std::uint32_t check_folders(Units& units, std::span<const Folder> folders) {
+    Findings findings(units, Findings::console_style(units.platform()));
+    for (const Folder& folder : folders) {
+        check_folder(units.platform(), findings, folder.path);
+    }
+    findings.sum_up();
+    return static_cast<std::uint32_t>(findings.status());
+}
+
 std::uint32_t run_in_folders_of(Units& units, Processes& processes, const CommandLine& command) {
     const FolderArguments arguments = look_at_folders(units.platform(), processes, command.folders);
     if (!arguments.refusal.empty()) {
@@ -75,8 +87,13 @@ std::uint32_t answer(Units& units, Processes* processes, const CommandLine& comm
         assert(processes != nullptr && "a program of files in memory names no folder");
         return run_in_folders_of(units, *processes, command);
     }
+    if (!command.init.empty()) {
+        return static_cast<std::uint32_t>(write_configuration(
+            units, command.init, command.title == 0 ? 1 : static_cast<std::int32_t>(command.title)));
+    }
     if (command.check) {
-        return check_files(units);
+        const Folder working_directory;
+        return check_folders(units, {&working_directory, 1});
     }
     return run_phases(units, command);
 }

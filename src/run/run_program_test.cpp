@@ -642,16 +642,21 @@ TEST_F(RunProgramTest, NoWaitIsTheRunWithoutItsEnd) {
 }
 
 // The check opens the files it reads for reading only: a missing one is
-// reported, not created, and nothing is written.
+// reported where Velkoran.cfg names it, with the failure a run would end
+// with, not created, and nothing is written.
 TEST_F(RunProgramTest, CheckCreatesAndWritesNothing) {
     write_run(8, 2, 2);
     std::filesystem::remove("meas.txt");
     const std::string configuration = read_file("Velkoran.cfg");
     const Ended ended = run({.arguments = {"--check"}});
     EXPECT_EQ(ended.status, 1) << describe(ended);
-    EXPECT_EQ(read_file("console.txt"),
-              "meas.txt:1:1: error: file not found: it, or a folder of its name, does not exist\n"
-              "velkoran --check: 1 error and 0 warnings in Velkoran.cfg and meas.txt\n");
+    EXPECT_EQ(
+        read_file("console.txt"),
+        "Velkoran.cfg:2:1: error: the measurement file \"meas.txt\": file not found: it, or a folder of its "
+        "name, does not exist, and a run creates it empty; a run ends with failure 24\n"
+        "    2 | meas.txt\n"
+        "      | ^~~~~~~~\n"
+        "velkoran --check: 1 error and 0 warnings in Velkoran.cfg and meas.txt\n");
     EXPECT_EQ(files_in(path_),
               (std::vector<std::string>{"Velkoran.cfg", "console.txt", "errors.txt", "return.txt"}));
     EXPECT_EQ(read_file("Velkoran.cfg"), configuration);

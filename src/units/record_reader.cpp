@@ -101,6 +101,7 @@ RecordReader::Result RecordReader::next(Platform& system, Platform::Handle handl
     if (is_end_of_file_mark(record())) {
         return {.status = Status::EndOfFile};
     }
+    ended_by_line_end_ = ended_by_line_feed;
     ++records_read_;
     return {};
 }

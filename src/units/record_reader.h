@@ -55,6 +55,10 @@ public:
     // The records handed out since the reset: the number of the line that
     // record() holds, however far the reader has read ahead.
     [[nodiscard]] std::size_t records_read() const { return records_read_; }
+    // Whether the record that next() handed out last ended with a line end:
+    // only the last line of a file can lack one. Not kept by
+    // next_in_read_ahead, whose lines all have one.
+    [[nodiscard]] bool ended_by_line_end() const { return ended_by_line_end_; }
 
     // The record's first RECORD_CAPACITY columns: no layout looks further,
     // so however long a line is, it costs no more memory than this.
@@ -81,6 +85,7 @@ private:
     std::size_t record_size_ = 0;
     std::size_t records_read_ = 0;
     bool mark_pending_ = false;
+    bool ended_by_line_end_ = false;
     // Left uninitialised: only bytes read into them are ever looked at, and
     // a unit that never reads touches none of their pages.
     std::array<char, RECORD_CAPACITY> record_;

@@ -23,7 +23,9 @@ InMemoryPlatform::InMemoryPlatform(const Setup& setup)
       not_ready_every_(setup.not_ready_every),
       fault_(setup.fault),
       console_closes_at_exit_(setup.console_closes_at_exit),
-      first_missing_read_is_there_(setup.first_missing_read_is_there) {
+      first_missing_read_is_there_(setup.first_missing_read_is_there),
+      console_is_terminal_(setup.console_is_terminal),
+      environment_(setup.environment) {
     for (const auto& [name, bytes] : setup.files) {
         File& file = files_[name];
         file.bytes = bytes;
@@ -324,5 +326,47 @@ bool InMemoryPlatform::console_closes_at_exit() { return console_closes_at_exit_
 Platform::MissingStream InMemoryPlatform::prepare_process() { return {}; }
 
 void InMemoryPlatform::exit_process(std::uint32_t status) { throw ProcessEnded{status & 0xFFU}; }
+
+// Files in memory have no folders: a missing name is created wherever it
+// stands, and two missing names are one file when they are equal.
+Platform::NameLook InMemoryPlatform::look_up(const std::string& name) {
+    NameLook look;
+    const auto entry = files_.find(designated(name));
+    // The first missing name that a program which only reads looks up is
+    // the one its first open for reading will find there.
+    if (entry == files_.end() && first_missing_read_is_there_ && found_ == 0 &&
+        (first_missing_looked_up_.empty() || first_missing_looked_up_ == name)) {
+        first_missing_looked_up_ = name;
+        look.exists = true;
+        return look;
+    }
+    if (entry == files_.end()) {
+        look.missing_leaf = name;
+        return look;
+    }
+    look.exists = true;
+    look.read_only = entry->second.read_only();
+    look.identity = identity_of(entry->second);
+    return look;
+}
+
+Platform::OpenedFile InMemoryPlatform::create_new(const std::string& name) {
+    if (files_.contains(name)) {
+        OpenedFile refused;
+        refused.error = OpenError::Other;
+        refused.code = EEXIST;
+        return refused;
+    }
+    File& file = files_[name];
+    file.id = next_id_++;
+    return opened(file, false, true);
+}
+
+bool InMemoryPlatform::standard_output_is_terminal() { return console_is_terminal_; }
+
+bool InMemoryPlatform::environment_has(const char* name) {
+    const auto entry = environment_.find(name);
+    return entry != environment_.end() && !entry->second.empty();
+}
 
 }  // namespace velkoran::test_support

@@ -76,6 +76,9 @@ struct Setup {
     // first file that an open for reading finds missing was there all
     // along, holding first_created. Else such a file is not found.
     bool first_missing_read_is_there = false;
+    // What the check of a run's files asks of the console and the environment.
+    bool console_is_terminal = false;
+    std::map<std::string, std::string> environment;
 };
 
 struct Outcome {
@@ -122,6 +125,10 @@ public:
     bool console_closes_at_exit() override;
     MissingStream prepare_process() override;
     [[noreturn]] void exit_process(std::uint32_t status) override;
+    NameLook look_up(const std::string& name) override;
+    OpenedFile create_new(const std::string& name) override;
+    bool standard_output_is_terminal() override;
+    bool environment_has(const char* name) override;
 
 private:
     struct File {
@@ -174,6 +181,9 @@ private:
     FaultPlan fault_;
     bool console_closes_at_exit_ = false;
     bool first_missing_read_is_there_ = false;
+    bool console_is_terminal_ = false;
+    std::string first_missing_looked_up_;
+    std::map<std::string, std::string> environment_;
     std::size_t writes_ = 0;
     std::size_t reads_ = 0;
     std::size_t opens_ = 0;
