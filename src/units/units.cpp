@@ -5,7 +5,7 @@
 
 namespace velkoran {
 
-Units::Units(Platform& system) : system_(system) {
+Units::Units(Platform& system) : system_(system), console_is_terminal_(system.standard_output_is_terminal()) {
     for (UnitNumber number = 1; number <= FILE_UNITS; ++number) {
         slots_[static_cast<std::size_t>(number - 1)].number = number;
     }

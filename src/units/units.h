@@ -43,6 +43,9 @@ public:
     Units& operator=(const Units&) = delete;
 
     [[nodiscard]] Platform& platform() const { return system_; }
+    // Whether standard output is a terminal, which takes some bytes for
+    // commands; asked of the system once.
+    [[nodiscard]] bool console_is_terminal() const { return console_is_terminal_; }
 
     // The slot of a unit number: 1 to 4, CONSOLE_OUTPUT_UNIT or
     // CONSOLE_INPUT_UNIT. Inline, as every record asks.
@@ -76,6 +79,7 @@ private:
     static constexpr std::size_t CONSOLE_INPUT_SLOT = FILE_UNITS + 1;
 
     Platform& system_;
+    bool console_is_terminal_;
     std::array<TextUnit, FILE_UNITS + 2> slots_;
     record_writing::RecordBuffer record_buffer_;
 };
