@@ -44,6 +44,9 @@ public:
         Other,
     };
 
+    // How a unit uses its file, and what a stream is waited for.
+    enum class Direction : std::uint8_t { Reading, Writing };
+
     struct OpenedFile {
         Handle handle = -1;
         bool read_only = false;
@@ -61,8 +64,6 @@ public:
         bool not_ready = false;
     };
 
-    enum class Direction : std::uint8_t { Reading, Writing };
-
     // A standard stream that the process could not be given a stand-in for.
     struct MissingStream {
         ErrorCode error = 0;  // 0: none is missing
@@ -75,7 +76,12 @@ public:
     // writing is refused; a missing one created empty, never over a file
     // that appears in between (that one is opened as it is). The identity
     // is that of the file opened, whatever the name names by now.
-    virtual OpenedFile open_file(const std::string& name) = 0;
+    //
+    // A named pipe is opened for the one direction its unit uses: a reader
+    // that held a writing end too would never see the end of the input,
+    // and a writer that held a reading end would be its own reader. Like
+    // any such open, it waits for the other end.
+    virtual OpenedFile open_file(const std::string& name, Direction use) = 0;
     // Opens an existing file for reading only; a missing one is not found.
     virtual OpenedFile open_for_reading(const std::string& name) = 0;
     // What the system says as it closes the file: some (network file

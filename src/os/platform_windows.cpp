@@ -115,7 +115,9 @@ Platform::OpenedFile opened_as(HANDLE handle, const std::wstring& name, Platform
 
 }  // namespace
 
-Platform::OpenedFile WindowsPlatform::open_file(const std::string& name) {
+// A pipe of Windows joins one client to one server: a client that asks to
+// read and write is never its own reader, so the use changes no open here.
+Platform::OpenedFile WindowsPlatform::open_file(const std::string& name, Direction /*use*/) {
     const std::wstring wide_name = wide(name);
     OpenedFile opened;
     // Only a missing file is created, and exclusively: that tells whether

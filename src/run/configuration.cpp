@@ -20,7 +20,7 @@ std::string count_location(std::size_t count) {
 }  // namespace
 
 void open_configuration(std::string_view name) {
-    open_unit(CONFIGURATION_UNIT, name);
+    open_unit(CONFIGURATION_UNIT, name, Platform::Direction::Reading);
     skip_byte_order_mark(CONFIGURATION_UNIT);
 }
 

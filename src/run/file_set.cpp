@@ -18,10 +18,13 @@ std::string build_file_name(std::string_view prefix, std::string_view name) {
 
 void open_file_set(const MeasurementSet& set) {
     const std::string_view prefix = view_of(set.path_prefix);
-    open_unit(MEASUREMENT_UNIT, build_file_name(prefix, view_of(set.measurement_file_name)));
-    open_unit(ME_TABLE_UNIT, build_file_name(prefix, view_of(set.me_table_file_name)));
-    open_unit(CIN_TABLE_UNIT, build_file_name(prefix, view_of(set.cin_table_file_name)));
-    open_unit(PROTOCOL_UNIT, build_file_name(prefix, PROTOCOL_FILE_NAME));
+    open_unit(MEASUREMENT_UNIT, build_file_name(prefix, view_of(set.measurement_file_name)),
+              Platform::Direction::Reading);
+    open_unit(ME_TABLE_UNIT, build_file_name(prefix, view_of(set.me_table_file_name)),
+              Platform::Direction::Writing);
+    open_unit(CIN_TABLE_UNIT, build_file_name(prefix, view_of(set.cin_table_file_name)),
+              Platform::Direction::Writing);
+    open_unit(PROTOCOL_UNIT, build_file_name(prefix, PROTOCOL_FILE_NAME), Platform::Direction::Writing);
 }
 
 }  // namespace velkoran

@@ -15,6 +15,8 @@
 namespace velkoran {
 namespace {
 
+using enum Platform::Direction;
+
 template <std::size_t L>
 Text<L> text(const std::string& value) {
     Text<L> t{};
@@ -62,8 +64,8 @@ protected:
     // Writes with `write` on fresh table files and gives their lines.
     template <class Write>
     std::pair<std::vector<std::string>, std::vector<std::string>> tables(Write write) {
-        open_unit(ME_TABLE_UNIT, "me.csv");
-        open_unit(CIN_TABLE_UNIT, "cin.csv");
+        open_unit(ME_TABLE_UNIT, "me.csv", Writing);
+        open_unit(CIN_TABLE_UNIT, "cin.csv", Writing);
         write(*set_);
         close_all_units();
         return {lines_of(read_file("me.csv")), lines_of(read_file("cin.csv"))};

@@ -15,6 +15,8 @@
 namespace velkoran {
 namespace {
 
+using enum Platform::Direction;
+
 using ::testing::ExitedWithCode;
 
 using OpenUnitTest = test_support::ScratchDirectory;
@@ -42,20 +44,20 @@ TEST_F(OpenUnitTest, ReadOnlyFileSystem) {
     EXPECT_EXIT(
         {
             mount_read_only();
-            open_unit(3, "mounted/new.csv");
+            open_unit(3, "mounted/new.csv", Writing);
         },
         ExitedWithCode(9), "^" + report(9, "permission to access file denied", 3, "mounted/new.csv"));
     EXPECT_EXIT(
         {
             mount_read_only();
-            open_unit(3, "mounted/folder/new.csv");
+            open_unit(3, "mounted/folder/new.csv", Writing);
         },
         ExitedWithCode(29), "^" + report(29, "file not found", 3, "mounted/folder/new.csv"));
     // An existing file opens for reading only, and refuses the first write.
     EXPECT_EXIT(
         {
             mount_read_only();
-            open_unit(3, "mounted/old.csv");
+            open_unit(3, "mounted/old.csv", Writing);
             write_formatted<R"(("row"))">(3);
         },
         ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "mounted/old.csv"));
@@ -68,7 +70,7 @@ TEST_F(OpenUnitTest, RunningProgramOpensForReadingOnly) {
     const auto size = std::filesystem::file_size(program);
     EXPECT_EXIT(
         {
-            open_unit(1, program);
+            open_unit(1, program, Reading);
             write_formatted<R"(("row"))">(1);
         },
         ExitedWithCode(47), "^velkoran: severe \\(47\\): write to READONLY file, unit 1, file ");
@@ -80,7 +82,7 @@ TEST_F(OpenUnitTest, FileOfStandardOutputIsHeldByTheConsole) {
     EXPECT_EXIT(
         {
             ::dup2(::open("me.csv", O_WRONLY | O_APPEND), STDOUT_FILENO);
-            open_unit(2, "./me.csv");
+            open_unit(2, "./me.csv", Writing);
         },
         ExitedWithCode(30),
         "^velkoran: the file is already connected to unit -1\n" + report(30, "open failure", 2, "./me.csv"));
@@ -90,12 +92,12 @@ TEST_F(OpenUnitTest, FileOfStandardOutputIsHeldByTheConsole) {
     EXPECT_EXIT(
         {
             ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
-            open_unit(2, "/dev/null");
+            open_unit(2, "/dev/null", Writing);
             write_formatted<R"(("row"))">(2);
             int ends[2];
             ::pipe(ends);
             ::dup2(ends[1], STDOUT_FILENO);
-            open_unit(3, "/dev/fd/" + std::to_string(ends[0]));
+            open_unit(3, "/dev/fd/" + std::to_string(ends[0]), Writing);
             ::_exit(0);
         },
         ExitedWithCode(0), "^$");

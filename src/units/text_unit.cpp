@@ -98,7 +98,7 @@ bool names_a_file(std::string_view name) {
     return !name.empty() && name.find('\0') == std::string_view::npos;
 }
 
-void open_unit(UnitNumber unit_number, std::string_view given_name) {
+void open_unit(UnitNumber unit_number, std::string_view given_name, Platform::Direction use) {
     TextUnit& unit = unit_slot(unit_number);
     const std::string name(name_to_open(given_name));
     const bool valid = names_a_file(name);
@@ -113,7 +113,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name) {
     if (!valid) {
         fail(FailureNumber::FileNameSpecificationError, unit);
     }
-    const Platform::OpenedFile opened = platform().open_file(name);
+    const Platform::OpenedFile opened = platform().open_file(name, use);
     if (opened.error != Platform::OpenError::None) {
         fail_open(unit, opened);
     }

@@ -18,6 +18,8 @@
 namespace velkoran {
 namespace {
 
+using enum Platform::Direction;
+
 using test_support::FileKind;
 using test_support::Outcome;
 using test_support::run_in_memory;
@@ -28,9 +30,9 @@ TEST(TextUnitInMemory, NameChangedBetweenItsLookUpAndItsOpenReachesNoHeldFile) {
     setup.links["me.csv"] = {"empty.csv", "meas.txt"};
     const Outcome run = run_in_memory(setup, [](Platform& system) {
         connect_platform(system);
-        open_unit(2, "Velkoran.cfg");
-        open_unit(1, "meas.txt");
-        open_unit(2, "me.csv");
+        open_unit(2, "Velkoran.cfg", Reading);
+        open_unit(1, "meas.txt", Reading);
+        open_unit(2, "me.csv", Writing);
         write_formatted<R"(("table"))">(2);
         end_process(0);
     });

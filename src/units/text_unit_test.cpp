@@ -17,6 +17,8 @@
 namespace velkoran {
 namespace {
 
+using enum Platform::Direction;
+
 using ::testing::ExitedWithCode;
 
 class TextUnitTest : public test_support::ScratchDirectory {
@@ -59,7 +61,7 @@ Text<80> line_of(const std::string& text) {
 // ---- writing
 
 TEST_F(TextUnitTest, EachRecordReachesTheFileWhenItsWriteEnds) {
-    open_unit(3, "table.csv");
+    open_unit(3, "table.csv", Writing);
     write_formatted<R"(("number , wavelength", $))">(3);
     EXPECT_EQ(read_file("table.csv"), "number , wavelength");
     write_formatted<R"((" , m", I1, " , e", I1, $))">(3, 1, 1);
@@ -75,7 +77,7 @@ TEST_F(TextUnitTest, EachRecordReachesTheFileWhenItsWriteEnds) {
 TEST_F(TextUnitTest, ExistingFileKeepsItsContentsUntilItsFirstRecordAndEndsWithTheLast) {
     const std::string old = "an old table that is longer than the new one\r\n2\r\n3\r\n";
     write_file("table.csv", old);
-    open_unit(2, "table.csv");
+    open_unit(2, "table.csv", Writing);
     EXPECT_EQ(read_file("table.csv"), old);
     write_formatted<R"(("new", $))">(2);
     EXPECT_EQ(read_file("table.csv"), "new");
@@ -87,9 +89,9 @@ TEST_F(TextUnitTest, ExistingFileKeepsItsContentsUntilItsFirstRecordAndEndsWithT
 // new file too keeps its contents until its first record and ends there.
 TEST_F(TextUnitTest, UnitConnectedAgainCutsItsNewFileAtItsFirstRecord) {
     write_file("second.csv", "old contents, longer than the record\n");
-    open_unit(3, "first.csv");
+    open_unit(3, "first.csv", Writing);
     write_formatted<R"(("one"))">(3);
-    open_unit(3, "second.csv");
+    open_unit(3, "second.csv", Writing);
     EXPECT_EQ(read_file("second.csv"), "old contents, longer than the record\n");
     write_formatted<R"(("two"))">(3);
     EXPECT_EQ(read_file("first.csv"), "one\r\n");
@@ -97,7 +99,7 @@ TEST_F(TextUnitTest, UnitConnectedAgainCutsItsNewFileAtItsFirstRecord) {
 }
 
 TEST_F(TextUnitTest, MissingFileIsCreatedEmptyByTheOpen) {
-    open_unit(1, "  measurements.txt  ");
+    open_unit(1, "  measurements.txt  ", Reading);
     EXPECT_TRUE(std::filesystem::exists("measurements.txt"));
     EXPECT_EQ(std::filesystem::file_size("measurements.txt"), 0U);
 }
@@ -106,8 +108,8 @@ TEST_F(TextUnitTest, DevicesMayBeSharedByUnits) {
     // A failure report would end the child with its number instead.
     EXPECT_EXIT(
         {
-            open_unit(2, "/dev/null");
-            open_unit(3, "/dev/null");
+            open_unit(2, "/dev/null", Writing);
+            open_unit(3, "/dev/null", Writing);
             write_formatted<R"(("a"))">(2);
             write_formatted<R"(("b"))">(3);
             ::_exit(0);
@@ -131,7 +133,7 @@ TEST_F(TextUnitTest, ListDirectedRecordIsABlankAndTheText) {
 
 TEST_F(TextUnitTest, RecordsEndAtLfWithOneCrBeforeItDropped) {
     write_file("lines.txt", "crlf\r\nlf\nin\rner\r\n\r\r\nlast");
-    open_unit(1, "lines.txt");
+    open_unit(1, "lines.txt", Reading);
     for (const std::string expected : {"crlf", "lf", "in\rner", "\r", "last"}) {
         Text<80> line{};
         read_formatted<"(A80)">(1, line);
@@ -143,7 +145,7 @@ TEST_F(TextUnitTest, RecordsEndAtLfWithOneCrBeforeItDropped) {
 // of the input is part of the last line, of a file and of the console.
 TEST_F(TextUnitTest, CrAtTheVeryEndIsPartOfTheLastLine) {
     write_file("config.txt", "line\r\n8,12,3\r");
-    open_unit(2, "config.txt");
+    open_unit(2, "config.txt", Reading);
     Text<80> line{};
     read_formatted<"(A80)">(2, line);
     EXPECT_EQ(line, line_of("line"));
@@ -182,7 +184,7 @@ TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
     };
     for (const Case& c : cases) {
         write_file("marked.txt", c.bytes);
-        open_unit(2, "marked.txt");
+        open_unit(2, "marked.txt", Reading);
         if (c.skipped) {
             skip_byte_order_mark(2);
         }
@@ -196,7 +198,7 @@ TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
 
     // Columns count from after it.
     write_file("marked.txt", mark + " 8 2x 3\n");
-    open_unit(2, "marked.txt");
+    open_unit(2, "marked.txt", Reading);
     skip_byte_order_mark(2);
     std::int32_t a = 0, b = 0, c = 0;
     EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(2, a, b, c); }),
@@ -206,7 +208,7 @@ TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
 TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {
     const std::string long_line = std::string(80, 'a') + std::string(1 << 20, 'b');
     write_file("lines.txt", long_line + "\nnext\n");
-    open_unit(1, "lines.txt");
+    open_unit(1, "lines.txt", Reading);
     Text<80> line{};
     read_formatted<"(A80)">(1, line);
     EXPECT_EQ(line, line_of(std::string(80, 'a')));
@@ -216,7 +218,7 @@ TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {
 
 TEST_F(TextUnitTest, RecordBreaksReadWholeLines) {
     write_file("block.txt", "skip\nskip\nskip\nskip\n  42\nskip\nskip\nheader\nskip\nafter\n");
-    open_unit(1, "block.txt");
+    open_unit(1, "block.txt", Reading);
     std::int32_t number = 0;
     read_formatted<"(////, I4)">(1, number);
     EXPECT_EQ(number, 42);
@@ -229,17 +231,17 @@ TEST_F(TextUnitTest, RecordBreaksReadWholeLines) {
 
 TEST_F(TextUnitTest, ReopeningTheSameFileOnItsUnitChangesNothing) {
     write_file("config.txt", "first\nsecond\n");
-    open_unit(2, "config.txt");
+    open_unit(2, "config.txt", Reading);
     Text<80> line{};
     read_formatted<"(A80)">(2, line);
-    open_unit(2, "./config.txt");
+    open_unit(2, "./config.txt", Reading);
     read_formatted<"(A80)">(2, line);
     EXPECT_EQ(line, line_of("second"));
 }
 
 TEST_F(TextUnitTest, WritingAfterReadingContinuesWhereReadingStopped) {
     write_file("config.txt", "first\nsecond\nthird\n");
-    open_unit(2, "config.txt");
+    open_unit(2, "config.txt", Reading);
     Text<80> line{};
     read_formatted<"(A80)">(2, line);
     write_formatted<R"(("written"))">(2);
@@ -250,7 +252,7 @@ TEST_F(TextUnitTest, WritingAfterReadingContinuesWhereReadingStopped) {
 
 TEST_F(TextUnitTest, EndOfFile) {
     write_file("short.txt", "one\n\x1a\nafter the end\n");
-    open_unit(1, "short.txt");
+    open_unit(1, "short.txt", Reading);
     Text<80> line{};
     read_formatted<"(A80)">(1, line);
     EXPECT_EXIT(
@@ -274,7 +276,7 @@ TEST_F(TextUnitTest, EndOfFileNamesTheLineTheReadNeeded) {
     };
     for (const Case& c : cases) {
         write_file("lines.txt", c.bytes);
-        open_unit(1, "lines.txt");
+        open_unit(1, "lines.txt", Reading);
         Text<80> line{};
         const std::string after = after_report(24, [&] {
             for (;;) {
@@ -288,7 +290,7 @@ TEST_F(TextUnitTest, EndOfFileNamesTheLineTheReadNeeded) {
 
 TEST_F(TextUnitTest, CtrlZEndsTheFileOnlyAsAWholeLine) {
     write_file("marks.txt", "\x1a and more\n\x1a\x1a\n \x1a\n\x1a\r\nhidden\n");
-    open_unit(1, "marks.txt");
+    open_unit(1, "marks.txt", Reading);
     for (const std::string expected : {"\x1a and more", "\x1a\x1a", " \x1a"}) {
         Text<80> line{};
         read_formatted<"(A80)">(1, line);
@@ -300,7 +302,7 @@ TEST_F(TextUnitTest, CtrlZEndsTheFileOnlyAsAWholeLine) {
 
 TEST_F(TextUnitTest, BadNumberIsAConversionError) {
     write_file("bad.txt", "  0.34x\n");
-    open_unit(1, "bad.txt");
+    open_unit(1, "bad.txt", Reading);
     double value = 0;
     EXPECT_EXIT(
         read_formatted<"(F8.4)">(1, value), ExitedWithCode(64),
@@ -328,7 +330,7 @@ TEST_F(TextUnitTest, FieldThatDidNotConvertIsShownWithItsLineAndColumns) {
     };
     for (const Case& c : cases) {
         write_file("field.txt", "skipped\n" + c.line + "\n");
-        open_unit(1, "field.txt");
+        open_unit(1, "field.txt", Reading);
         std::int32_t a = 0, b = 0;
         double f = 0;
         const std::string after = after_report(64, [&] { read_formatted<"(/, I2, I3, F8.4)">(1, a, b, f); });
@@ -344,12 +346,12 @@ TEST_F(TextUnitTest, LinesAreCountedFromTheOpenThroughEveryBlockReadAhead) {
     }
     write_file("long.txt", many + "  x\n");
     write_file("other.txt", "y\n");
-    open_unit(1, "long.txt");
+    open_unit(1, "long.txt", Reading);
     std::int32_t number = 0;
     for (int line = 1; line < 10; ++line) {
         read_formatted<"(I3)">(1, number);
     }
-    open_unit(1, "./long.txt");  // the same file: nothing changes
+    open_unit(1, "./long.txt", Reading);  // the same file: nothing changes
     EXPECT_EQ(after_report(64,
                            [&] {
                                for (;;) {
@@ -357,7 +359,7 @@ TEST_F(TextUnitTest, LinesAreCountedFromTheOpenThroughEveryBlockReadAhead) {
                                }
                            }),
               "velkoran: line 30000, columns 1-3: \"  x\"\n");
-    open_unit(1, "other.txt");
+    open_unit(1, "other.txt", Reading);
     EXPECT_EQ(after_report(64, [&] { read_formatted<"(I3)">(1, number); }),
               "velkoran: line 1, columns 1-3: \"y\"\n");
 }
@@ -365,7 +367,7 @@ TEST_F(TextUnitTest, LinesAreCountedFromTheOpenThroughEveryBlockReadAhead) {
 TEST_F(TextUnitTest, OpenFailures) {
     std::filesystem::create_directory("folder");
     write_file("taken.txt", "");
-    open_unit(1, "taken.txt");
+    open_unit(1, "taken.txt", Reading);
     struct Case {
         std::string name;
         int number;
@@ -384,14 +386,14 @@ TEST_F(TextUnitTest, OpenFailures) {
              report(30, "open failure", 3, "./taken.txt")},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(open_unit(3, c.name), ExitedWithCode(c.number), c.pattern) << c.name;
+        EXPECT_EXIT(open_unit(3, c.name, Writing), ExitedWithCode(c.number), c.pattern) << c.name;
     }
 }
 
 TEST_F(TextUnitTest, NameLosesLeadingBlanksAndTrailingBlanksAndNuls) {
     using namespace std::string_view_literals;
     for (const std::string_view given : {"  table.csv"sv, "table.csv \0 \0\0"sv, " table.csv\0"sv}) {
-        open_unit(3, given);
+        open_unit(3, given, Writing);
         write_formatted<R"(("row"))">(3);
         EXPECT_EQ(read_file("table.csv"), "row\r\n") << given;
         close_all_units();
@@ -400,7 +402,7 @@ TEST_F(TextUnitTest, NameLosesLeadingBlanksAndTrailingBlanksAndNuls) {
 }
 
 TEST_F(TextUnitTest, RefusedWriteIsReportedWithTheSystemsWord) {
-    open_unit(3, "/dev/full");
+    open_unit(3, "/dev/full", Writing);
     EXPECT_EXIT(write_formatted<R"(("row"))">(3), ExitedWithCode(38),
                 "^velkoran: No space left on device\nvelkoran: severe \\(38\\): error during write, unit 3, "
                 "file /dev/full\n$");
@@ -422,7 +424,7 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
     EXPECT_EXIT(
         {
             become_nobody();
-            open_unit(3, "read-only.csv");
+            open_unit(3, "read-only.csv", Writing);
             write_formatted<R"(("row"))">(3);
         },
         ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "read-only.csv"));
@@ -430,7 +432,7 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
     EXPECT_EXIT(
         {
             become_nobody();
-            open_unit(1, "secret.txt");
+            open_unit(1, "secret.txt", Reading);
         },
         ExitedWithCode(9), "^" + report(9, "permission to access file denied", 1, "secret.txt"));
     // A missing file in a folder that may not be written is refused access;
@@ -438,13 +440,13 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
     EXPECT_EXIT(
         {
             become_nobody();
-            open_unit(2, "locked/new.csv");
+            open_unit(2, "locked/new.csv", Writing);
         },
         ExitedWithCode(9), "^" + report(9, "permission to access file denied", 2, "locked/new.csv"));
     EXPECT_EXIT(
         {
             become_nobody();
-            open_unit(2, "locked/missing/new.csv");
+            open_unit(2, "locked/missing/new.csv", Writing);
         },
         ExitedWithCode(29), "^" + report(29, "file not found", 2, "locked/missing/new.csv"));
 }
@@ -499,7 +501,7 @@ TEST_F(TextUnitTest, WritableFileOfAnotherUserInASharedStickyFolderIsWritten) {
     EXPECT_EXIT(
         {
             become_nobody();
-            open_unit(3, "shared/table.csv");
+            open_unit(3, "shared/table.csv", Writing);
             write_formatted<R"(("row"))">(3);
             ::_exit(0);
         },
