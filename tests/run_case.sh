@@ -21,7 +21,15 @@
 #                 read_only FILE...   make these files (or folders) laid out
 #                                     read-only first
 #                 stdout PATH         send the console output to PATH (an
-#                                     absolute path) instead of comparing it
+#                                     absolute path, or a file of the working
+#                                     directory, emptied first as `>` does)
+#                                     instead of comparing it
+#                 held_open FILE      on Windows, another program holds this
+#                                     file laid out open for reading during
+#                                     the run and lets others only read it
+#                                     (tests/windows/hold_open.cpp, named by
+#                                     CASE_HOLD_OPEN); POSIX has no such hold
+#                                     and runs the case as it is
 #                 needs posix-device  the case names a device under /dev/: as
 #                                     stdout, in a name of its Velkoran.cfg
 #                                     or as the target of a link laid out
@@ -59,6 +67,7 @@ mkdir "$inputs"
 as_nobody=0
 read_only=()
 stdout=""
+held_open=""
 needs_device=0
 needs_names=0
 if [[ -f $case_dir/options ]]; then
@@ -88,10 +97,12 @@ if [[ -f $case_dir/options ]]; then
       read_only+=("${values[@]}")
       ;;
     stdout)
-      if ((${#values[@]} != 1)) || [[ ${values[0]} != /* ]]; then
-        bad_case "$where needs one absolute path"
-      fi
+      ((${#values[@]} == 1)) || bad_case "$where needs one path"
       stdout=${values[0]}
+      ;;
+    held_open)
+      ((${#values[@]} == 1)) || bad_case "$where needs the name of one file"
+      held_open=${values[0]}
       ;;
     needs)
       case ${values[*]} in
@@ -108,6 +119,7 @@ lay_out_case_inputs "$case_dir" "$inputs"
 for file in "${read_only[@]}"; do
   [[ -e $inputs/$file ]] || bad_case "options: read_only $file is nothing laid out"
 done
+[[ -z $held_open || -f $inputs/$held_open ]] || bad_case "options: held_open $held_open is no file laid out"
 
 trim_trailing_blanks() {
   local text=$1
@@ -164,6 +176,9 @@ work=$(cd "$work" && pwd -P)
 cp -R "$inputs/." "$work/"
 
 run=("${launcher[@]}" "$program")
+if ((windows)) && [[ -n $held_open ]]; then
+  run=("${launcher[@]}" "${CASE_HOLD_OPEN:?the program that holds a file open}" "$held_open" "$program")
+fi
 if ((as_nobody)); then
   if ! command -v setpriv >/dev/null; then
     echo "SKIP: setpriv is needed to run as user nobody"
@@ -179,6 +194,8 @@ for file in "${read_only[@]}"; do chmod a-w "$work/$file"; done
 stdin_file=$case_dir/stdin
 [[ -f $stdin_file ]] || { stdin_file=$results/stdin; printf '\n' >"$stdin_file"; }
 console=${stdout:-$results/stdout}
+# A relative name is a file of the working directory: the run's own files
+# may be the console's.
 (cd "$work" && "${run[@]}" <"$stdin_file" >"$console" 2>"$results/stderr")
 status=$?
 

@@ -50,6 +50,10 @@ public:
     struct OpenedFile {
         Handle handle = -1;
         bool read_only = false;
+        // Why the file is open for reading only where another program holds
+        // it and lets no one else write it: the system's words for that, for
+        // a write to report. 0 where writing is refused for good.
+        ErrorCode held_by_another = 0;
         bool created = false;  // missing until this open made it
         FileIdentity identity;
         OpenError error = OpenError::None;
@@ -73,7 +77,7 @@ public:
 
     // Opens a file for reading and writing at its first byte: an existing
     // one as it is, never asking to create it, and for reading only where
-    // writing is refused; a missing one created empty, never over a file
+    // writing is refused (or held by another program); a missing one created empty, never over a file
     // that appears in between (that one is opened as it is). The identity
     // is that of the file opened, whatever the name names by now.
     //

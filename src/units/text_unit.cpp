@@ -132,6 +132,7 @@ void open_unit(UnitNumber unit_number, std::string_view given_name, Platform::Di
     unit.connected = true;
     unit.handle = opened.handle;
     unit.read_only = opened.read_only;
+    unit.held_by_another = opened.held_by_another;
     unit.created = opened.created;
     unit.identity = opened.identity;
     unit.claim_pending = opened.identity.one_unit_only();
@@ -191,6 +192,12 @@ void write_record_first(TextUnit& unit, std::string_view record) {
         connect_console(unit);
     }
     if (unit.read_only) {
+        // Held by another program, the file may be written once that
+        // program lets it go: a write refused for now, not a file that
+        // may not be written.
+        if (unit.held_by_another != 0) {
+            fail_with_error(FailureNumber::ErrorDuringWrite, unit, unit.held_by_another);
+        }
         fail(FailureNumber::WriteToReadonlyFile, unit);
     }
     if (unit.claim_pending) {
