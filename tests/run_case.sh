@@ -36,6 +36,9 @@
 #                 needs posix-names   a name of its Velkoran.cfg holds bytes
 #                                     that Windows refuses in any name (1 to
 #                                     31), so there it fails otherwise (43)
+#                 needs windows-sharing  it expects what Windows makes of a
+#                                     file held_open; POSIX lets a program
+#                                     write a file that another holds
 #
 # CASE_SYSTEM=windows says PROGRAM is the Windows build, run by LAUNCHER.
 # Its reports name files by Windows paths and give Windows' own words for
@@ -70,6 +73,7 @@ stdout=""
 held_open=""
 needs_device=0
 needs_names=0
+needs_sharing=0
 if [[ -f $case_dir/options ]]; then
   line_number=0
   while IFS= read -r line || [[ -n $line ]]; do
@@ -108,7 +112,8 @@ if [[ -f $case_dir/options ]]; then
       case ${values[*]} in
       posix-device) needs_device=1 ;;
       posix-names) needs_names=1 ;;
-      *) bad_case "$where: the needs known are posix-device and posix-names" ;;
+      windows-sharing) needs_sharing=1 ;;
+      *) bad_case "$where: the needs known are posix-device, posix-names and windows-sharing" ;;
       esac
       ;;
     *) bad_case "$where: unknown key" ;;
@@ -155,6 +160,10 @@ if ((!needs_device)) && names_a_device; then
 fi
 
 windows=0
+if [[ ${CASE_SYSTEM:-} != windows ]] && ((needs_sharing)); then
+  echo "SKIP: the case expects Windows' refusal of a file that another program holds"
+  exit 77
+fi
 if [[ ${CASE_SYSTEM:-} == windows ]]; then
   windows=1
   if ((as_nobody)); then
