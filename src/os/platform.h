@@ -77,9 +77,10 @@ public:
 
     // Opens a file for reading and writing at its first byte: an existing
     // one as it is, never asking to create it, and for reading only where
-    // writing is refused (or held by another program); a missing one created empty, never over a file
-    // that appears in between (that one is opened as it is). The identity
-    // is that of the file opened, whatever the name names by now.
+    // writing is refused or held by another program; a missing one created
+    // empty, never over a file that appears in between (that one is opened
+    // as it is). The identity is that of the file opened, whatever the name
+    // names by now.
     //
     // A named pipe is opened for the one direction its unit uses: a reader
     // that held a writing end too would never see the end of the input,
