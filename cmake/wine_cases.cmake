@@ -20,6 +20,10 @@ set(wine_environment
 
 find_program(VELKORAN_WINESERVER wineserver REQUIRED)
 
+# Another Windows program that holds a file open while a case runs.
+add_executable(hold_open ${PROJECT_SOURCE_DIR}/tests/windows/hold_open.cpp)
+target_link_libraries(hold_open PRIVATE velkoran_warnings)
+
 # Creating the prefix takes a while and reports on standard error: done
 # once, before the first case, not inside one. The server is then kept
 # between cases: started afresh for each, it would cost a second a case.
@@ -39,8 +43,8 @@ foreach(case_dir IN LISTS VELKORAN_CASES)
     add_test(NAME wine.case.${case}
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/run_case.sh $<TARGET_FILE:velkoran> ${case_dir} ${VELKORAN_WINE})
     set_tests_properties(wine.case.${case} PROPERTIES
-      ENVIRONMENT "${wine_environment}" FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 TIMEOUT 60
-      LABELS wine)
+      ENVIRONMENT "${wine_environment};CASE_HOLD_OPEN=$<TARGET_FILE:hold_open>" FIXTURES_REQUIRED wine
+      SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS wine)
   endif()
 endforeach()
 

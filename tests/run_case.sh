@@ -21,13 +21,24 @@
 #                 read_only FILE...   make these files (or folders) laid out
 #                                     read-only first
 #                 stdout PATH         send the console output to PATH (an
-#                                     absolute path) instead of comparing it
+#                                     absolute path, or a file of the working
+#                                     directory, emptied first as `>` does)
+#                                     instead of comparing it
+#                 held_open FILE      on Windows, another program holds this
+#                                     file laid out open for reading during
+#                                     the run and lets others only read it
+#                                     (tests/windows/hold_open.cpp, named by
+#                                     CASE_HOLD_OPEN); POSIX has no such hold
+#                                     and runs the case as it is
 #                 needs posix-device  the case names a device under /dev/: as
 #                                     stdout, in a name of its Velkoran.cfg
 #                                     or as the target of a link laid out
 #                 needs posix-names   a name of its Velkoran.cfg holds bytes
 #                                     that Windows refuses in any name (1 to
 #                                     31), so there it fails otherwise (43)
+#                 needs windows-sharing  it expects what Windows makes of a
+#                                     file held_open; POSIX lets a program
+#                                     write a file that another holds
 #
 # CASE_AS_FOLDER=1 lays the case out in a folder whose name holds blanks
 # and starts the program beside it, in its parent, with the folder's
@@ -65,8 +76,10 @@ mkdir "$inputs"
 as_nobody=0
 read_only=()
 stdout=""
+held_open=""
 needs_device=0
 needs_names=0
+needs_sharing=0
 if [[ -f $case_dir/options ]]; then
   line_number=0
   while IFS= read -r line || [[ -n $line ]]; do
@@ -94,16 +107,19 @@ if [[ -f $case_dir/options ]]; then
       read_only+=("${values[@]}")
       ;;
     stdout)
-      if ((${#values[@]} != 1)) || [[ ${values[0]} != /* ]]; then
-        bad_case "$where needs one absolute path"
-      fi
+      ((${#values[@]} == 1)) || bad_case "$where needs one path"
       stdout=${values[0]}
+      ;;
+    held_open)
+      ((${#values[@]} == 1)) || bad_case "$where needs the name of one file"
+      held_open=${values[0]}
       ;;
     needs)
       case ${values[*]} in
       posix-device) needs_device=1 ;;
       posix-names) needs_names=1 ;;
-      *) bad_case "$where: the needs known are posix-device and posix-names" ;;
+      windows-sharing) needs_sharing=1 ;;
+      *) bad_case "$where: the needs known are posix-device, posix-names and windows-sharing" ;;
       esac
       ;;
     *) bad_case "$where: unknown key" ;;
@@ -114,6 +130,7 @@ lay_out_case_inputs "$case_dir" "$inputs"
 for file in "${read_only[@]}"; do
   [[ -e $inputs/$file ]] || bad_case "options: read_only $file is nothing laid out"
 done
+[[ -z $held_open || -f $inputs/$held_open ]] || bad_case "options: held_open $held_open is no file laid out"
 
 trim_trailing_blanks() {
   local text=$1
@@ -149,6 +166,10 @@ if ((!needs_device)) && names_a_device; then
 fi
 
 windows=0
+if [[ ${CASE_SYSTEM:-} != windows ]] && ((needs_sharing)); then
+  echo "SKIP: the case expects Windows' refusal of a file that another program holds"
+  exit 77
+fi
 if [[ ${CASE_SYSTEM:-} == windows ]]; then
   windows=1
   if ((as_nobody)); then
@@ -182,6 +203,9 @@ fi
 cp -R "$inputs/." "$run_dir/"
 
 run=("${launcher[@]}" "$program")
+if ((windows)) && [[ -n $held_open ]]; then
+  run=("${launcher[@]}" "${CASE_HOLD_OPEN:?the program that holds a file open}" "$held_open" "$program")
+fi
 if ((as_nobody)); then
   if ! command -v setpriv >/dev/null; then
     echo "SKIP: setpriv is needed to run as user nobody"
@@ -197,6 +221,8 @@ for file in "${read_only[@]}"; do chmod a-w "$run_dir/$file"; done
 stdin_file=$case_dir/stdin
 [[ -f $stdin_file ]] || { stdin_file=$results/stdin; printf '\n' >"$stdin_file"; }
 console=${stdout:-$results/stdout}
+# A relative name is a file of the working directory: the run's own files
+# may be the console's.
 (cd "$work" && "${run[@]}" "${folder_argument[@]}" <"$stdin_file" >"$console" 2>"$results/stderr")
 status=$?
 

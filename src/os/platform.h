@@ -53,9 +53,16 @@ public:
         Other,
     };
 
+    // How a unit uses its file, and what a stream is waited for.
+    enum class Direction : std::uint8_t { Reading, Writing };
+
     struct OpenedFile {
         Handle handle = -1;
         bool read_only = false;
+        // Why the file is open for reading only where another program holds
+        // it and lets no one else write it: the system's words for that, for
+        // a write to report. 0 where writing is refused for good.
+        ErrorCode held_by_another = 0;
         bool created = false;  // missing until this open made it
         FileIdentity identity;
         OpenError error = OpenError::None;
@@ -70,8 +77,6 @@ public:
         bool not_ready = false;
     };
 
-    enum class Direction : std::uint8_t { Reading, Writing };
-
     // A standard stream that the process could not be given a stand-in for.
     struct MissingStream {
         ErrorCode error = 0;  // 0: none is missing
@@ -81,10 +86,16 @@ public:
 
     // Opens a file for reading and writing at its first byte: an existing
     // one as it is, never asking to create it, and for reading only where
-    // writing is refused; a missing one created empty, never over a file
-    // that appears in between (that one is opened as it is). The identity
-    // is that of the file opened, whatever the name names by now.
-    virtual OpenedFile open_file(const std::string& name) = 0;
+    // writing is refused or held by another program; a missing one created
+    // empty, never over a file that appears in between (that one is opened
+    // as it is). The identity is that of the file opened, whatever the name
+    // names by now.
+    //
+    // A named pipe is opened for the one direction its unit uses: a reader
+    // that held a writing end too would never see the end of the input,
+    // and a writer that held a reading end would be its own reader. Like
+    // any such open, it waits for the other end.
+    virtual OpenedFile open_file(const std::string& name, Direction use) = 0;
     // Opens an existing file for reading only; a missing one is not found.
     virtual OpenedFile open_for_reading(const std::string& name) = 0;
     // What the system says as it closes the file: some (network file

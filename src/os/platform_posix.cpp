@@ -86,6 +86,11 @@ int open_existing(const std::string& name, bool& read_only) {
     return fd;
 }
 
+bool is_named_pipe(const std::string& name) {
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 // The descriptor opened, with its identity; or what the system said.
 Platform::OpenedFile opened_as(int fd, Platform::OpenedFile opened) {
     if (fd < 0) {
@@ -108,8 +113,12 @@ Platform::OpenedFile opened_as(int fd, Platform::OpenedFile opened) {
 
 }  // namespace
 
-Platform::OpenedFile PosixPlatform::open_file(const std::string& name) {
+Platform::OpenedFile PosixPlatform::open_file(const std::string& name, Direction use) {
     OpenedFile opened;
+    if (is_named_pipe(name)) {
+        opened.read_only = use == Direction::Reading;
+        return opened_as(open_descriptor(name, opened.read_only ? O_RDONLY : O_WRONLY), opened);
+    }
     // Asking to create an existing file would be refused where the system
     // protects files of other users in a shared folder; asking only for a
     // missing one, and exclusively, tells which of the two this open met.

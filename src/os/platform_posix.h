@@ -7,7 +7,7 @@ namespace velkoran {
 
 class PosixPlatform final : public Platform {
 public:
-    OpenedFile open_file(const std::string& name) override;
+    OpenedFile open_file(const std::string& name, Direction use) override;
     OpenedFile open_for_reading(const std::string& name) override;
     ErrorCode close_file(Handle handle) override;
     bool identify(const std::string& name, FileIdentity& identity) override;

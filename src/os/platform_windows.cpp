@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -25,17 +26,50 @@ DWORD call_size(std::size_t bytes) {
     return static_cast<DWORD>(std::min<std::size_t>(bytes, std::numeric_limits<DWORD>::max()));
 }
 
-std::string narrow(const std::wstring& name) {
+// Names are 8-bit text; the file calls take UTF-16. A name that is valid
+// UTF-8 and not all ASCII was saved as UTF-8, as editors save text today
+// (and no name in an 8-bit code page is likely to be valid UTF-8 by
+// chance); any other is in the system's code page, as names always were.
+// ASCII reads alike in both.
+UINT code_page_of(const std::string& name) {
     const int length = static_cast<int>(name.size());
-    const int needed = ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, nullptr, 0, nullptr, nullptr);
+    const bool utf8 =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), length, nullptr, 0) > 0;
+    return utf8 ? CP_UTF8 : CP_ACP;
+}
+
+std::string narrow(const std::wstring& name, UINT page) {
+    const int length = static_cast<int>(name.size());
+    const int needed = ::WideCharToMultiByte(page, 0, name.data(), length, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<std::size_t>(needed), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, name.data(), length, result.data(), needed, nullptr, nullptr);
+    ::WideCharToMultiByte(page, 0, name.data(), length, result.data(), needed, nullptr, nullptr);
     return result;
 }
 
+// A file's number on its volume in 64 bits: NTFS's numbers fill the low
+// half of the 128 alone, ReFS's both.
+std::uint64_t folded(const FILE_ID_128& id) {
+    std::array<std::uint64_t, 2> halves{};
+    std::memcpy(halves.data(), id.Identifier, sizeof id.Identifier);
+    return halves[0] ^ halves[1];
+}
+
 // False for devices: they have no volume and index, so no two of them can be
-// told apart, and they are never regular.
+// told apart, and they are never regular. Asked first in the way that needs
+// no access to the file (a shell may open standard output's file for
+// writing alone), then in the older way, which file systems without file
+// numbers of their own (FAT) answer.
 bool identity_of(HANDLE handle, Platform::FileIdentity& identity) {
+    const bool disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    FILE_ID_INFO id{};
+    FILE_STANDARD_INFO standard{};
+    if (::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) != FALSE &&
+        ::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) != FALSE) {
+        identity = {.volume = id.VolumeSerialNumber,
+                    .file = folded(id.FileId),
+                    .regular = disk && standard.Directory == FALSE};
+        return true;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileInformationByHandle(handle, &info) == FALSE) {
         identity = {};
@@ -44,7 +78,7 @@ bool identity_of(HANDLE handle, Platform::FileIdentity& identity) {
     const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     identity = {.volume = info.dwVolumeSerialNumber,
                 .file = (std::uint64_t{info.nFileIndexHigh} << 32U) | info.nFileIndexLow,
-                .regular = ::GetFileType(handle) == FILE_TYPE_DISK && !directory};
+                .regular = disk && !directory};
     return true;
 }
 
@@ -80,12 +114,18 @@ std::string_view trim_end(std::string_view text) {
 }
 
 // An existing file for reading and writing, or for reading only where
-// writing is refused.
-HANDLE open_existing(const std::wstring& name, bool& read_only) {
+// writing is refused: for good, or for as long as another program holds
+// the file and lets others read it only (as spreadsheet programs and
+// editors hold the files they show).
+HANDLE open_existing(const std::wstring& name, Platform::OpenedFile& opened) {
     HANDLE handle = create(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    const DWORD refusal = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    if (refusal == ERROR_ACCESS_DENIED || refusal == ERROR_SHARING_VIOLATION) {
         handle = create(name, GENERIC_READ, OPEN_EXISTING);
-        read_only = handle != INVALID_HANDLE_VALUE;
+        opened.read_only = handle != INVALID_HANDLE_VALUE;
+        if (opened.read_only && refusal == ERROR_SHARING_VIOLATION) {
+            opened.held_by_another = static_cast<Platform::ErrorCode>(refusal);
+        }
     }
     return handle;
 }
@@ -108,26 +148,28 @@ Platform::OpenedFile opened_as(HANDLE handle, const std::wstring& name, Platform
 
 }  // namespace
 
-// Names are 8-bit text in the system's code page; the file calls take UTF-16.
 std::wstring wide(const std::string& name) {
+    const UINT page = code_page_of(name);
     const int length = static_cast<int>(name.size());
-    const int needed = ::MultiByteToWideChar(CP_ACP, 0, name.data(), length, nullptr, 0);
+    const int needed = ::MultiByteToWideChar(page, 0, name.data(), length, nullptr, 0);
     std::wstring result(static_cast<std::size_t>(needed), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, name.data(), length, result.data(), needed);
+    ::MultiByteToWideChar(page, 0, name.data(), length, result.data(), needed);
     return result;
 }
 
-Platform::OpenedFile WindowsPlatform::open_file(const std::string& name) {
+// A pipe of Windows joins one client to one server: a client that asks to
+// read and write is never its own reader, so the use changes no open here.
+Platform::OpenedFile WindowsPlatform::open_file(const std::string& name, Direction /*use*/) {
     const std::wstring wide_name = wide(name);
     OpenedFile opened;
     // Only a missing file is created, and exclusively: that tells whether
     // this open made it.
-    HANDLE handle = open_existing(wide_name, opened.read_only);
+    HANDLE handle = open_existing(wide_name, opened);
     if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
         handle = create(wide_name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
         opened.created = handle != INVALID_HANDLE_VALUE;
         if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) {
-            handle = open_existing(wide_name, opened.read_only);  // it appeared in between
+            handle = open_existing(wide_name, opened);  // it appeared in between
         }
     }
     return opened_as(handle, wide_name, opened);
@@ -158,9 +200,21 @@ bool WindowsPlatform::identify(const std::string& name, FileIdentity& identity) 
     return known;
 }
 
-// Standard output is not weighed against the run's files on Windows: the
-// units keep the behaviour they have always had there.
-bool WindowsPlatform::standard_output_identity(FileIdentity& /*identity*/) { return false; }
+// A console or a pipe has no identity to weigh: only a file has. Wine names
+// no volume (0) for a file that the shell opened, whose handle it made
+// without a name: that file is taken to be on the working directory's
+// volume, as Wine puts every file of its drive on one.
+bool WindowsPlatform::standard_output_identity(FileIdentity& identity) {
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || !identity_of(output, identity)) {
+        return false;
+    }
+    FileIdentity directory;
+    if (identity.regular && identity.volume == 0 && identify(".", directory)) {
+        identity.volume = directory.volume;
+    }
+    return true;
+}
 
 Platform::Transfer WindowsPlatform::read_some(Handle handle, std::span<char> buffer) {
     DWORD got = 0;
@@ -247,7 +301,7 @@ std::string WindowsPlatform::absolute_name(const std::string& name) {
     }
     std::wstring full(needed, L'\0');
     full.resize(::GetFullPathNameW(given.c_str(), needed, full.data(), nullptr));
-    return narrow(full) + name.substr(nul);
+    return narrow(full, code_page_of(path)) + name.substr(nul);
 }
 
 std::string WindowsPlatform::describe(ErrorCode code) {

@@ -38,7 +38,7 @@ bool counts_accepted(Units& units, const MeasurementSet& set) {
 }  // namespace
 
 void open_configuration(Units& units, std::string_view name) {
-    open_unit(units, CONFIGURATION_UNIT, name);
+    open_unit(units, CONFIGURATION_UNIT, name, Platform::Direction::Reading);
     skip_byte_order_mark(units, CONFIGURATION_UNIT);
 }
 

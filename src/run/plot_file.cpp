@@ -44,7 +44,7 @@ void refuse_if_held(Units& units, const std::string& name, const std::string& sh
 // Writes `bytes` to a new file `name`; 0, or what the system said.
 Platform::ErrorCode write_new_file(Platform& system, const std::string& name, std::string_view bytes) {
     (void)system.remove_file(name);  // left by a run that ended early
-    const Platform::OpenedFile opened = system.open_file(name);
+    const Platform::OpenedFile opened = system.open_file(name, Platform::Direction::Writing);
     if (opened.error != Platform::OpenError::None) {
         return opened.code;
     }

@@ -58,9 +58,14 @@ struct Launch {
     const char* close_refusing = nullptr;
     // Standard input or output a pipe to the test, in place of the file,
     // made non-blocking for the run as some parents hand it on. The test
-    // types RETURN, and reads all the output, only when it finishes the run.
+    // types RETURN (or what `typed` says), and reads all the output, only
+    // when it finishes the run.
     bool input_piped = false;
     bool output_piped = false;
+    std::string typed = "\n";
+    // Seconds after which SIGALRM ends the run, if not 0: a run that waits
+    // for ever must not hold the test.
+    unsigned seconds_allowed = 0;
 };
 
 // A run started, and the test's ends of its pipes.
@@ -92,11 +97,12 @@ void set_piped_stream(int stream, const int (&ends)[2]) {
     ::close(ends[1]);
 }
 
-// RETURN for a run that may have ended already, when a pipe without a
-// reader is an error to ignore, not a signal that ends the test.
-void type_return(int input) {
+// RETURN, or other text, for a run that may have ended already, when a
+// pipe without a reader is an error to ignore, not a signal that ends the
+// test.
+void type_return(int input, const std::string& typed) {
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    (void)::write(input, "\n", 1);
+    (void)::write(input, typed.data(), typed.size());
     std::signal(SIGPIPE, previous);
     ::close(input);
 }
@@ -169,6 +175,7 @@ protected:
                  (launch.directory_removed && ::rmdir(launch.directory) != 0))) {
                 ::_exit(SETUP_FAILED);
             }
+            ::alarm(launch.seconds_allowed);
             std::vector<const char*> argv;
             if (launch.as_nobody) {
                 argv = {SETPRIV, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
@@ -195,7 +202,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         if (started.input >= 0) {
-            type_return(started.input);
+            type_return(started.input, launch.typed);
         }
         if (started.output >= 0) {
             char buffer[4096];
@@ -666,6 +673,167 @@ TEST_F(RunProgramTest, CheckCreatesAndWritesNothing) {
     EXPECT_EQ(run({.arguments = {"--check"}}).status, 1);
     EXPECT_TRUE(read_file("console.txt").starts_with("meas.txt:1:1: error: the file is empty"))
         << read_file("console.txt");
+}
+
+constexpr unsigned PIPE_SECONDS = 10;
+
+// A process of the test's own that does `work` on the other end of a named
+// pipe: ended by SIGALRM at the latest, for a run that never opens its end.
+template <class Work>
+pid_t start_other_end(Work work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(PIPE_SECONDS);
+        work();
+        ::_exit(0);
+    }
+    return child;
+}
+
+// Reads the named pipe to its end into a file, as a program that reads a
+// table from a pipe would.
+pid_t start_reader(const char* pipe, const char* into) {
+    return start_other_end([=] {
+        const int from = ::open(pipe, O_RDONLY);
+        const int to = ::open(into, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(from, buffer, sizeof buffer)) > 0;) {
+            if (::write(to, buffer, static_cast<std::size_t>(n)) != n) {
+                ::_exit(1);
+            }
+        }
+    });
+}
+
+// Writes the bytes into the named pipe and closes it, as a program that
+// hands the measurements on through a pipe would.
+pid_t start_writer(const char* pipe, const std::string& bytes) {
+    return start_other_end([=] {
+        const int to = ::open(pipe, O_WRONLY);
+        if (::write(to, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+            ::_exit(1);
+        }
+    });
+}
+
+// The exit status of a process of the test, or -1 when a signal ended it.
+int reaped(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A table or the protocol on a named pipe goes to the pipe's reader, whole,
+// whether that reader is there before the run or comes while the run waits
+// for it at the open: a small run, whose files a pipe could hold, and a
+// large one, whose tables it cannot.
+TEST_F(RunProgramTest, OutputOnANamedPipeReachesItsReaderWhole) {
+    const char* outputs[] = {"me.csv", "cin.csv", "prtotocol.dat"};
+    struct Size {
+        int wavelengths;
+        int measurements;
+        bool reader_first;
+    };
+    for (const Size size : {Size{8, 2, false}, Size{16, 500, true}}) {
+        const Launch launch{.seconds_allowed = PIPE_SECONDS};
+        write_run(size.wavelengths, size.measurements, size.measurements);
+        ASSERT_EQ(run(launch).status, 0);
+        const std::string console = read_file("console.txt");
+        std::vector<std::string> alone;
+        for (const char* output : outputs) {
+            alone.push_back(read_file(output));
+        }
+        for (std::size_t piped = 0; piped < std::size(outputs); ++piped) {
+            const std::string what =
+                std::string(outputs[piped]) + ", " + std::to_string(size.measurements) +
+                (size.reader_first ? " measurements, reader first" : " measurements, run first");
+            for (const char* output : outputs) {
+                std::filesystem::remove(output);
+            }
+            std::filesystem::remove("received");
+            ASSERT_EQ(::mkfifo(outputs[piped], 0644), 0);
+            pid_t reader = size.reader_first ? start_reader(outputs[piped], "received") : -1;
+            const Started started = start(launch);
+            if (!size.reader_first) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                EXPECT_EQ(::waitpid(started.child, nullptr, WNOHANG), 0)
+                    << what << ": the run did not wait for a reader";
+                reader = start_reader(outputs[piped], "received");
+            }
+            const Ended ended = finish(launch, started);
+            EXPECT_EQ(reaped(reader), 0) << what;
+            EXPECT_EQ(ended.status, 0) << what << ": " << describe(ended);
+            EXPECT_TRUE(read_file("received") == alone[piped]) << what << ": the reader did not get it all";
+            for (std::size_t i = 0; i < std::size(outputs); ++i) {
+                if (i != piped) {
+                    EXPECT_TRUE(read_file(outputs[i]) == alone[i]) << what << ": " << outputs[i];
+                }
+            }
+            EXPECT_TRUE(read_file("console.txt") == console) << what;
+            std::filesystem::remove(outputs[piped]);
+        }
+    }
+}
+
+// The measurement file or the configuration on a pipe ends where its
+// writer closes the pipe, as a file ends at its last byte: a short one is
+// failure 24, not a wait for ever. Each run is compared with the same run
+// on regular files.
+TEST_F(RunProgramTest, InputFromAPipeEndsWhereItsWriterCloses) {
+    const char* left_by_a_run[] = {"console.txt", "me.csv", "cin.csv", "prtotocol.dat"};
+    struct Case {
+        const char* what;
+        const char* piped;  // the file that becomes a named pipe; none: standard input is a pipe
+        int blocks;         // of the two that the configuration asks for
+        int status;
+    };
+    const Case cases[] = {
+        {"measurement file", "meas.txt", 2, 0},  {"measurement file, short", "meas.txt", 1, 24},
+        {"configuration", "Velkoran.cfg", 2, 0}, {"/dev/stdin", nullptr, 2, 0},
+        {"/dev/stdin, short", nullptr, 1, 24},
+    };
+    for (const Case& c : cases) {
+        for (const char* file : left_by_a_run) {
+            std::filesystem::remove(file);
+        }
+        write_run(8, 2, c.blocks);
+        Launch launch{.seconds_allowed = PIPE_SECONDS};
+        if (c.piped == nullptr) {
+            // `producer | velkoran --no-wait`: the console's input is the
+            // measurements, and no prompt reads it.
+            write_file("Velkoran.cfg", test_support::configuration("/dev/stdin", "me.csv", "cin.csv", 8, 2));
+            launch.input = "meas.txt";
+            launch.arguments = {"--no-wait"};
+        }
+        const Ended from_file = run(launch);
+        ASSERT_EQ(from_file.status, c.status) << c.what << ": " << describe(from_file);
+        std::vector<std::string> left;
+        for (const char* file : left_by_a_run) {
+            left.push_back(read_file(file));
+            std::filesystem::remove(file);
+        }
+
+        pid_t writer = -1;
+        if (c.piped == nullptr) {
+            launch.input_piped = true;
+            launch.typed = read_file("meas.txt");
+        } else {
+            const std::string bytes = read_file(c.piped);
+            std::filesystem::remove(c.piped);
+            ASSERT_EQ(::mkfifo(c.piped, 0644), 0);
+            writer = start_writer(c.piped, bytes);
+        }
+        const Ended from_pipe = run(launch);
+        EXPECT_TRUE(writer < 0 || reaped(writer) == 0) << c.what;
+        EXPECT_EQ(from_pipe.status, c.status) << c.what << ": " << describe(from_pipe);
+        EXPECT_EQ(from_pipe.errors, from_file.errors) << c.what;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            EXPECT_TRUE(read_file(left_by_a_run[i]) == left[i]) << c.what << ": " << left_by_a_run[i];
+        }
+        if (c.piped != nullptr) {
+            std::filesystem::remove(c.piped);
+        }
+    }
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ protected:
     // Writes with `write` on fresh table files and gives their lines.
     template <class Write>
     std::pair<std::vector<std::string>, std::vector<std::string>> tables(Write write) {
-        open_unit(units(), ME_TABLE_UNIT, "me.csv");
-        open_unit(units(), CIN_TABLE_UNIT, "cin.csv");
+        open_unit(units(), ME_TABLE_UNIT, "me.csv", Platform::Direction::Writing);
+        open_unit(units(), CIN_TABLE_UNIT, "cin.csv", Platform::Direction::Writing);
         write(units(), *set_);
         units().close_all();
         return {lines_of(read_file("me.csv")), lines_of(read_file("cin.csv"))};

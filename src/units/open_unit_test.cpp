@@ -41,18 +41,18 @@ TEST_F(OpenUnitTest, ReadOnlyFileSystem) {
     // access, not missing; a missing folder stays missing.
     EXPECT_EXIT(as_run([&] {
                     mount_read_only();
-                    open_unit(units(), 3, "mounted/new.csv");
+                    open_unit(units(), 3, "mounted/new.csv", Platform::Direction::Writing);
                 }),
                 ExitedWithCode(9), "^" + report(9, "permission to access file denied", 3, "mounted/new.csv"));
     EXPECT_EXIT(as_run([&] {
                     mount_read_only();
-                    open_unit(units(), 3, "mounted/folder/new.csv");
+                    open_unit(units(), 3, "mounted/folder/new.csv", Platform::Direction::Writing);
                 }),
                 ExitedWithCode(29), "^" + report(29, "file not found", 3, "mounted/folder/new.csv"));
     // An existing file opens for reading only, and refuses the first write.
     EXPECT_EXIT(as_run([&] {
                     mount_read_only();
-                    open_unit(units(), 3, "mounted/old.csv");
+                    open_unit(units(), 3, "mounted/old.csv", Platform::Direction::Writing);
                     write_formatted<R"(("row"))">(units(), 3);
                 }),
                 ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "mounted/old.csv"));
@@ -64,7 +64,7 @@ TEST_F(OpenUnitTest, RunningProgramOpensForReadingOnly) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe");
     const auto size = std::filesystem::file_size(program);
     EXPECT_EXIT(as_run([&] {
-                    open_unit(units(), 1, program);
+                    open_unit(units(), 1, program, Platform::Direction::Reading);
                     write_formatted<R"(("row"))">(units(), 1);
                 }),
                 ExitedWithCode(47), "^velkoran: severe \\(47\\): write to READONLY file, unit 1, file ");
@@ -76,7 +76,7 @@ TEST_F(OpenUnitTest, FileOfStandardOutputIsHeldByTheConsole) {
     EXPECT_EXIT(
         as_run([&] {
             ::dup2(::open("me.csv", O_WRONLY | O_APPEND), STDOUT_FILENO);
-            open_unit(units(), 2, "./me.csv");
+            open_unit(units(), 2, "./me.csv", Platform::Direction::Writing);
         }),
         ExitedWithCode(30),
         "^velkoran: the file is already connected to unit -1\n" + report(30, "open failure", 2, "./me.csv"));
@@ -85,12 +85,12 @@ TEST_F(OpenUnitTest, FileOfStandardOutputIsHeldByTheConsole) {
     // Devices stay free to share, and so do pipes.
     EXPECT_EXIT(as_run([&] {
                     ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
-                    open_unit(units(), 2, "/dev/null");
+                    open_unit(units(), 2, "/dev/null", Platform::Direction::Writing);
                     write_formatted<R"(("row"))">(units(), 2);
                     int ends[2];
                     ::pipe(ends);
                     ::dup2(ends[1], STDOUT_FILENO);
-                    open_unit(units(), 3, "/dev/fd/" + std::to_string(ends[0]));
+                    open_unit(units(), 3, "/dev/fd/" + std::to_string(ends[0]), Platform::Direction::Writing);
                     ::_exit(0);
                 }),
                 ExitedWithCode(0), "^$");

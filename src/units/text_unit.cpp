@@ -99,7 +99,7 @@ bool names_a_file(std::string_view name) {
     return !name.empty() && name.find('\0') == std::string_view::npos;
 }
 
-void open_unit(Units& units, UnitNumber unit_number, std::string_view given_name) {
+void open_unit(Units& units, UnitNumber unit_number, std::string_view given_name, Platform::Direction use) {
     Platform& system = units.platform();
     TextUnit& unit = units.slot(unit_number);
     const std::string name(name_to_open(given_name));
@@ -115,7 +115,7 @@ void open_unit(Units& units, UnitNumber unit_number, std::string_view given_name
     if (!valid) {
         fail(FailureNumber::FileNameSpecificationError, unit);
     }
-    const Platform::OpenedFile opened = system.open_file(name);
+    const Platform::OpenedFile opened = system.open_file(name, use);
     if (opened.error != Platform::OpenError::None) {
         fail_open(units, unit, opened);
     }
@@ -134,6 +134,7 @@ void open_unit(Units& units, UnitNumber unit_number, std::string_view given_name
     unit.connected = true;
     unit.handle = opened.handle;
     unit.read_only = opened.read_only;
+    unit.held_by_another = opened.held_by_another;
     unit.created = opened.created;
     unit.identity = opened.identity;
     unit.claim_pending = opened.identity.one_unit_only();
@@ -201,6 +202,12 @@ void write_record_first(Units& units, TextUnit& unit, std::string_view record) {
         connect_console(system, unit);
     }
     if (unit.read_only) {
+        // Held by another program, the file may be written once that
+        // program lets it go: a write refused for now, not a file that
+        // may not be written.
+        if (unit.held_by_another != 0) {
+            fail_with_error(units, FailureNumber::ErrorDuringWrite, unit, unit.held_by_another);
+        }
         fail(FailureNumber::WriteToReadonlyFile, unit);
     }
     if (unit.claim_pending) {

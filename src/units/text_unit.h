@@ -18,10 +18,12 @@ namespace velkoran {
 std::string_view name_to_open(std::string_view given);
 bool names_a_file(std::string_view name);
 
-// Connects a unit (1 to 4) to a file. An existing file is connected at its
-// first byte and cut after the first record written to it; a missing one is
-// created empty. Opening the file that the unit already holds changes nothing.
-void open_unit(Units& units, UnitNumber unit_number, std::string_view given_name);
+// Connects a unit (1 to 4) to a file, for the use the unit makes of it. An
+// existing file is connected at its first byte and cut after the first
+// record written to it; a missing one is created empty; a named pipe is
+// connected for that use alone. Opening the file that the unit already
+// holds changes nothing.
+void open_unit(Units& units, UnitNumber unit_number, std::string_view given_name, Platform::Direction use);
 // Right after the unit's open: a UTF-8 byte order mark at the very start of
 // its file is no part of the first line; columns and lines count after it.
 void skip_byte_order_mark(Units& units, UnitNumber unit_number);

@@ -28,9 +28,9 @@ TEST(TextUnitInMemory, NameChangedBetweenItsLookUpAndItsOpenReachesNoHeldFile) {
     setup.links["me.csv"] = {"empty.csv", "meas.txt"};
     const Outcome run = run_in_memory(setup, [](Platform& system) {
         test_support::as_run(system, [](Units& units) {
-            open_unit(units, 2, "Velkoran.cfg");
-            open_unit(units, 1, "meas.txt");
-            open_unit(units, 2, "me.csv");
+            open_unit(units, 2, "Velkoran.cfg", Platform::Direction::Reading);
+            open_unit(units, 1, "meas.txt", Platform::Direction::Reading);
+            open_unit(units, 2, "me.csv", Platform::Direction::Writing);
             write_formatted<R"(("table"))">(units, 2);
         });
     });

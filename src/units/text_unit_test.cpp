@@ -58,7 +58,7 @@ Text<80> line_of(const std::string& text) {
 // ---- writing
 
 TEST_F(TextUnitTest, EachRecordReachesTheFileWhenItsWriteEnds) {
-    open_unit(units(), 3, "table.csv");
+    open_unit(units(), 3, "table.csv", Platform::Direction::Writing);
     write_formatted<R"(("number , wavelength", $))">(units(), 3);
     EXPECT_EQ(read_file("table.csv"), "number , wavelength");
     write_formatted<R"((" , m", I1, " , e", I1, $))">(units(), 3, 1, 1);
@@ -74,7 +74,7 @@ TEST_F(TextUnitTest, EachRecordReachesTheFileWhenItsWriteEnds) {
 TEST_F(TextUnitTest, ExistingFileKeepsItsContentsUntilItsFirstRecordAndEndsWithTheLast) {
     const std::string old = "an old table that is longer than the new one\r\n2\r\n3\r\n";
     write_file("table.csv", old);
-    open_unit(units(), 2, "table.csv");
+    open_unit(units(), 2, "table.csv", Platform::Direction::Writing);
     EXPECT_EQ(read_file("table.csv"), old);
     write_formatted<R"(("new", $))">(units(), 2);
     EXPECT_EQ(read_file("table.csv"), "new");
@@ -86,9 +86,9 @@ TEST_F(TextUnitTest, ExistingFileKeepsItsContentsUntilItsFirstRecordAndEndsWithT
 // new file too keeps its contents until its first record and ends there.
 TEST_F(TextUnitTest, UnitConnectedAgainCutsItsNewFileAtItsFirstRecord) {
     write_file("second.csv", "old contents, longer than the record\n");
-    open_unit(units(), 3, "first.csv");
+    open_unit(units(), 3, "first.csv", Platform::Direction::Writing);
     write_formatted<R"(("one"))">(units(), 3);
-    open_unit(units(), 3, "second.csv");
+    open_unit(units(), 3, "second.csv", Platform::Direction::Writing);
     EXPECT_EQ(read_file("second.csv"), "old contents, longer than the record\n");
     write_formatted<R"(("two"))">(units(), 3);
     EXPECT_EQ(read_file("first.csv"), "one\r\n");
@@ -96,7 +96,7 @@ TEST_F(TextUnitTest, UnitConnectedAgainCutsItsNewFileAtItsFirstRecord) {
 }
 
 TEST_F(TextUnitTest, MissingFileIsCreatedEmptyByTheOpen) {
-    open_unit(units(), 1, "  measurements.txt  ");
+    open_unit(units(), 1, "  measurements.txt  ", Platform::Direction::Reading);
     EXPECT_TRUE(std::filesystem::exists("measurements.txt"));
     EXPECT_EQ(std::filesystem::file_size("measurements.txt"), 0U);
 }
@@ -104,8 +104,8 @@ TEST_F(TextUnitTest, MissingFileIsCreatedEmptyByTheOpen) {
 TEST_F(TextUnitTest, DevicesMayBeSharedByUnits) {
     // A failure report would end the child with its number instead.
     EXPECT_EXIT(as_run([&] {
-                    open_unit(units(), 2, "/dev/null");
-                    open_unit(units(), 3, "/dev/null");
+                    open_unit(units(), 2, "/dev/null", Platform::Direction::Writing);
+                    open_unit(units(), 3, "/dev/null", Platform::Direction::Writing);
                     write_formatted<R"(("a"))">(units(), 2);
                     write_formatted<R"(("b"))">(units(), 3);
                     ::_exit(0);
@@ -128,7 +128,7 @@ TEST_F(TextUnitTest, ListDirectedRecordIsABlankAndTheText) {
 
 TEST_F(TextUnitTest, RecordsEndAtLfWithOneCrBeforeItDropped) {
     write_file("lines.txt", "crlf\r\nlf\nin\rner\r\n\r\r\nlast");
-    open_unit(units(), 1, "lines.txt");
+    open_unit(units(), 1, "lines.txt", Platform::Direction::Reading);
     for (const std::string expected : {"crlf", "lf", "in\rner", "\r", "last"}) {
         Text<80> line{};
         read_formatted<"(A80)">(units(), 1, line);
@@ -140,7 +140,7 @@ TEST_F(TextUnitTest, RecordsEndAtLfWithOneCrBeforeItDropped) {
 // of the input is part of the last line, of a file and of the console.
 TEST_F(TextUnitTest, CrAtTheVeryEndIsPartOfTheLastLine) {
     write_file("config.txt", "line\r\n8,12,3\r");
-    open_unit(units(), 2, "config.txt");
+    open_unit(units(), 2, "config.txt", Platform::Direction::Reading);
     Text<80> line{};
     read_formatted<"(A80)">(units(), 2, line);
     EXPECT_EQ(line, line_of("line"));
@@ -178,7 +178,7 @@ TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
     };
     for (const Case& c : cases) {
         write_file("marked.txt", c.bytes);
-        open_unit(units(), 2, "marked.txt");
+        open_unit(units(), 2, "marked.txt", Platform::Direction::Reading);
         if (c.skipped) {
             skip_byte_order_mark(units(), 2);
         }
@@ -192,7 +192,7 @@ TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
 
     // Columns count from after it.
     write_file("marked.txt", mark + " 8 2x 3\n");
-    open_unit(units(), 2, "marked.txt");
+    open_unit(units(), 2, "marked.txt", Platform::Direction::Reading);
     skip_byte_order_mark(units(), 2);
     std::int32_t a = 0, b = 0, c = 0;
     EXPECT_EQ(after_report(64, [&] { read_formatted<"(I2, I3, I2)">(units(), 2, a, b, c); }),
@@ -202,7 +202,7 @@ TEST_F(TextUnitTest, ByteOrderMarkIsLeftOutAtTheStartWhereAsked) {
 TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {
     const std::string long_line = std::string(80, 'a') + std::string(1 << 20, 'b');
     write_file("lines.txt", long_line + "\nnext\n");
-    open_unit(units(), 1, "lines.txt");
+    open_unit(units(), 1, "lines.txt", Platform::Direction::Reading);
     Text<80> line{};
     read_formatted<"(A80)">(units(), 1, line);
     EXPECT_EQ(line, line_of(std::string(80, 'a')));
@@ -212,7 +212,7 @@ TEST_F(TextUnitTest, ColumnsPastTheLayoutAreNeverKept) {
 
 TEST_F(TextUnitTest, RecordBreaksReadWholeLines) {
     write_file("block.txt", "skip\nskip\nskip\nskip\n  42\nskip\nskip\nheader\nskip\nafter\n");
-    open_unit(units(), 1, "block.txt");
+    open_unit(units(), 1, "block.txt", Platform::Direction::Reading);
     std::int32_t number = 0;
     read_formatted<"(////, I4)">(units(), 1, number);
     EXPECT_EQ(number, 42);
@@ -225,17 +225,17 @@ TEST_F(TextUnitTest, RecordBreaksReadWholeLines) {
 
 TEST_F(TextUnitTest, ReopeningTheSameFileOnItsUnitChangesNothing) {
     write_file("config.txt", "first\nsecond\n");
-    open_unit(units(), 2, "config.txt");
+    open_unit(units(), 2, "config.txt", Platform::Direction::Reading);
     Text<80> line{};
     read_formatted<"(A80)">(units(), 2, line);
-    open_unit(units(), 2, "./config.txt");
+    open_unit(units(), 2, "./config.txt", Platform::Direction::Reading);
     read_formatted<"(A80)">(units(), 2, line);
     EXPECT_EQ(line, line_of("second"));
 }
 
 TEST_F(TextUnitTest, WritingAfterReadingContinuesWhereReadingStopped) {
     write_file("config.txt", "first\nsecond\nthird\n");
-    open_unit(units(), 2, "config.txt");
+    open_unit(units(), 2, "config.txt", Platform::Direction::Reading);
     Text<80> line{};
     read_formatted<"(A80)">(units(), 2, line);
     write_formatted<R"(("written"))">(units(), 2);
@@ -246,7 +246,7 @@ TEST_F(TextUnitTest, WritingAfterReadingContinuesWhereReadingStopped) {
 
 TEST_F(TextUnitTest, EndOfFile) {
     write_file("short.txt", "one\n\x1a\nafter the end\n");
-    open_unit(units(), 1, "short.txt");
+    open_unit(units(), 1, "short.txt", Platform::Direction::Reading);
     Text<80> line{};
     read_formatted<"(A80)">(units(), 1, line);
     EXPECT_EXIT(
@@ -270,7 +270,7 @@ TEST_F(TextUnitTest, EndOfFileNamesTheLineTheReadNeeded) {
     };
     for (const Case& c : cases) {
         write_file("lines.txt", c.bytes);
-        open_unit(units(), 1, "lines.txt");
+        open_unit(units(), 1, "lines.txt", Platform::Direction::Reading);
         Text<80> line{};
         const std::string after = after_report(24, [&] {
             for (;;) {
@@ -284,7 +284,7 @@ TEST_F(TextUnitTest, EndOfFileNamesTheLineTheReadNeeded) {
 
 TEST_F(TextUnitTest, CtrlZEndsTheFileOnlyAsAWholeLine) {
     write_file("marks.txt", "\x1a and more\n\x1a\x1a\n \x1a\n\x1a\r\nhidden\n");
-    open_unit(units(), 1, "marks.txt");
+    open_unit(units(), 1, "marks.txt", Platform::Direction::Reading);
     for (const std::string expected : {"\x1a and more", "\x1a\x1a", " \x1a"}) {
         Text<80> line{};
         read_formatted<"(A80)">(units(), 1, line);
@@ -297,7 +297,7 @@ TEST_F(TextUnitTest, CtrlZEndsTheFileOnlyAsAWholeLine) {
 
 TEST_F(TextUnitTest, BadNumberIsAConversionError) {
     write_file("bad.txt", "  0.34x\n");
-    open_unit(units(), 1, "bad.txt");
+    open_unit(units(), 1, "bad.txt", Platform::Direction::Reading);
     double value = 0;
     EXPECT_EXIT(
         as_run([&] { read_formatted<"(F8.4)">(units(), 1, value); }), ExitedWithCode(64),
@@ -325,7 +325,7 @@ TEST_F(TextUnitTest, FieldThatDidNotConvertIsShownWithItsLineAndColumns) {
     };
     for (const Case& c : cases) {
         write_file("field.txt", "skipped\n" + c.line + "\n");
-        open_unit(units(), 1, "field.txt");
+        open_unit(units(), 1, "field.txt", Platform::Direction::Reading);
         std::int32_t a = 0, b = 0;
         double f = 0;
         const std::string after =
@@ -342,12 +342,12 @@ TEST_F(TextUnitTest, LinesAreCountedFromTheOpenThroughEveryBlockReadAhead) {
     }
     write_file("long.txt", many + "  x\n");
     write_file("other.txt", "y\n");
-    open_unit(units(), 1, "long.txt");
+    open_unit(units(), 1, "long.txt", Platform::Direction::Reading);
     std::int32_t number = 0;
     for (int line = 1; line < 10; ++line) {
         read_formatted<"(I3)">(units(), 1, number);
     }
-    open_unit(units(), 1, "./long.txt");  // the same file: nothing changes
+    open_unit(units(), 1, "./long.txt", Platform::Direction::Reading);  // the same file: nothing changes
     EXPECT_EQ(after_report(64,
                            [&] {
                                for (;;) {
@@ -355,7 +355,7 @@ TEST_F(TextUnitTest, LinesAreCountedFromTheOpenThroughEveryBlockReadAhead) {
                                }
                            }),
               "velkoran: line 30000, columns 1-3: \"  x\"\n");
-    open_unit(units(), 1, "other.txt");
+    open_unit(units(), 1, "other.txt", Platform::Direction::Reading);
     EXPECT_EQ(after_report(64, [&] { read_formatted<"(I3)">(units(), 1, number); }),
               "velkoran: line 1, columns 1-3: \"y\"\n");
 }
@@ -363,7 +363,7 @@ TEST_F(TextUnitTest, LinesAreCountedFromTheOpenThroughEveryBlockReadAhead) {
 TEST_F(TextUnitTest, OpenFailures) {
     std::filesystem::create_directory("folder");
     write_file("taken.txt", "");
-    open_unit(units(), 1, "taken.txt");
+    open_unit(units(), 1, "taken.txt", Platform::Direction::Reading);
     struct Case {
         std::string name;
         int number;
@@ -382,7 +382,8 @@ TEST_F(TextUnitTest, OpenFailures) {
              report(30, "open failure", 3, "./taken.txt")},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(as_run([&] { open_unit(units(), 3, c.name); }), ExitedWithCode(c.number), c.pattern)
+        EXPECT_EXIT(as_run([&] { open_unit(units(), 3, c.name, Platform::Direction::Writing); }),
+                    ExitedWithCode(c.number), c.pattern)
             << c.name;
     }
 }
@@ -390,7 +391,7 @@ TEST_F(TextUnitTest, OpenFailures) {
 TEST_F(TextUnitTest, NameLosesLeadingBlanksAndTrailingBlanksAndNuls) {
     using namespace std::string_view_literals;
     for (const std::string_view given : {"  table.csv"sv, "table.csv \0 \0\0"sv, " table.csv\0"sv}) {
-        open_unit(units(), 3, given);
+        open_unit(units(), 3, given, Platform::Direction::Writing);
         write_formatted<R"(("row"))">(units(), 3);
         EXPECT_EQ(read_file("table.csv"), "row\r\n") << given;
         units().close_all();
@@ -399,7 +400,7 @@ TEST_F(TextUnitTest, NameLosesLeadingBlanksAndTrailingBlanksAndNuls) {
 }
 
 TEST_F(TextUnitTest, RefusedWriteIsReportedWithTheSystemsWord) {
-    open_unit(units(), 3, "/dev/full");
+    open_unit(units(), 3, "/dev/full", Platform::Direction::Writing);
     EXPECT_EXIT(as_run([&] { write_formatted<R"(("row"))">(units(), 3); }), ExitedWithCode(38),
                 "^velkoran: No space left on device\nvelkoran: severe \\(38\\): error during write, unit 3, "
                 "file /dev/full\n$");
@@ -420,26 +421,26 @@ TEST_F(TextUnitTest, PermissionsAsAnOrdinaryUser) {
 
     EXPECT_EXIT(as_run([&] {
                     become_nobody();
-                    open_unit(units(), 3, "read-only.csv");
+                    open_unit(units(), 3, "read-only.csv", Platform::Direction::Writing);
                     write_formatted<R"(("row"))">(units(), 3);
                 }),
                 ExitedWithCode(47), "^" + report(47, "write to READONLY file", 3, "read-only.csv"));
     EXPECT_EQ(read_file("read-only.csv"), "old\n");
     EXPECT_EXIT(as_run([&] {
                     become_nobody();
-                    open_unit(units(), 1, "secret.txt");
+                    open_unit(units(), 1, "secret.txt", Platform::Direction::Reading);
                 }),
                 ExitedWithCode(9), "^" + report(9, "permission to access file denied", 1, "secret.txt"));
     // A missing file in a folder that may not be written is refused access;
     // a missing folder stays missing.
     EXPECT_EXIT(as_run([&] {
                     become_nobody();
-                    open_unit(units(), 2, "locked/new.csv");
+                    open_unit(units(), 2, "locked/new.csv", Platform::Direction::Writing);
                 }),
                 ExitedWithCode(9), "^" + report(9, "permission to access file denied", 2, "locked/new.csv"));
     EXPECT_EXIT(as_run([&] {
                     become_nobody();
-                    open_unit(units(), 2, "locked/missing/new.csv");
+                    open_unit(units(), 2, "locked/missing/new.csv", Platform::Direction::Writing);
                 }),
                 ExitedWithCode(29), "^" + report(29, "file not found", 2, "locked/missing/new.csv"));
 }
@@ -493,7 +494,7 @@ TEST_F(TextUnitTest, WritableFileOfAnotherUserInASharedStickyFolderIsWritten) {
     }
     EXPECT_EXIT(as_run([&] {
                     become_nobody();
-                    open_unit(units(), 3, "shared/table.csv");
+                    open_unit(units(), 3, "shared/table.csv", Platform::Direction::Writing);
                     write_formatted<R"(("row"))">(units(), 3);
                     ::_exit(0);
                 }),

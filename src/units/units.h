@@ -22,6 +22,9 @@ struct TextUnit {
     Platform::Handle handle = -1;
     std::string name;  // absolute, as failure reports show it
     bool read_only = false;
+    // Read only while another program holds the file: what the system
+    // said of that, for the first write to report.
+    Platform::ErrorCode held_by_another = 0;
     bool created = false;  // by this run's open, missing before
     bool claim_pending = false;
     bool cut_pending = false;

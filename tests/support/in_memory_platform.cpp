@@ -128,7 +128,9 @@ Platform::OpenedFile InMemoryPlatform::planned_refusal() const {
     return refusal;
 }
 
-Platform::OpenedFile InMemoryPlatform::open_file(const std::string& name) {
+// No file in memory is a named pipe: each opens as a disk file or a device
+// does, whatever its unit's use.
+Platform::OpenedFile InMemoryPlatform::open_file(const std::string& name, Direction /*use*/) {
     if (refused(Fault::Open, opens_)) {
         return planned_refusal();
     }

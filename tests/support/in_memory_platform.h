@@ -104,7 +104,7 @@ public:
     // What the run left, once it ended with `status`.
     [[nodiscard]] Outcome outcome(std::uint32_t status) const;
 
-    OpenedFile open_file(const std::string& name) override;
+    OpenedFile open_file(const std::string& name, Direction use) override;
     OpenedFile open_for_reading(const std::string& name) override;
     ErrorCode close_file(Handle handle) override;
     bool identify(const std::string& name, FileIdentity& identity) override;
