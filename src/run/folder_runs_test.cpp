@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -270,24 +271,38 @@ TEST_F(FolderRunsTest, SharedOutputBetweenJobsIsTheRunsFailure38) {
         write_file(folder + "/Velkoran.cfg", "../shared/\n" + folder + "-meas.txt\n" + folder + "-me.csv\n" +
                                                  folder + "-cin.csv\n 8  2 1\n");
     }
-    write_file("shared/b-meas.txt", test_support::measurement_file(8, 2));
     ASSERT_EQ(::mkfifo("shared/a-meas.txt", 0644), 0);
-    // The first run has written its first protocol line, and waits for its
-    // second block, while the second runs.
-    const auto feed_slowly = [&](pid_t) {
-        const int pipe = ::open("shared/a-meas.txt", O_WRONLY);
+    ASSERT_EQ(::mkfifo("shared/b-meas.txt", 0644), 0);
+    // Both measurement files are pipes that the test feeds in turn, so that
+    // the order holds on any machine: the first run writes its first
+    // protocol line; then the second run gets its file and ends; then the
+    // first gets its second block.
+    const auto feed_in_turn = [&](pid_t) {
+        const auto wait_for = [](const auto& done) {
+            for (int wait = 0; wait < 400 && !done(); ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+        };
         const std::string block = test_support::measurement_block(8);
-        ASSERT_EQ(::write(pipe, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-        // The second run has opened its files; on a machine under load it
-        // still needs a moment to reach its first protocol line.
-        for (int wait = 0; wait < 200 && !std::filesystem::exists("shared/b-me.csv"); ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        ASSERT_EQ(::write(pipe, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-        ::close(pipe);
+        const int first = ::open("shared/a-meas.txt", O_WRONLY);
+        ASSERT_EQ(::write(first, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+        wait_for([] {
+            return std::filesystem::exists("shared/prtotocol.dat") &&
+                   std::filesystem::file_size("shared/prtotocol.dat") > 0;
+        });
+        const int second = ::open("shared/b-meas.txt", O_WRONLY);
+        const std::string file = test_support::measurement_file(8, 2);
+        ASSERT_EQ(::write(second, file.data(), file.size()), static_cast<ssize_t>(file.size()));
+        // The second run has ended when its end of the pipe is gone.
+        wait_for([second] {
+            pollfd end{.fd = second, .events = POLLOUT, .revents = 0};
+            return ::poll(&end, 1, 0) == 1 && (end.revents & POLLERR) != 0;
+        });
+        ::close(second);
+        ASSERT_EQ(::write(first, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+        ::close(first);
     };
-    const Ended ended = call({"--no-wait", "-j", "2", "a", "b"}, "", feed_slowly);
+    const Ended ended = call({"--no-wait", "-j", "2", "a", "b"}, "", feed_in_turn);
     EXPECT_EQ(ended.status, 38) << describe(ended);
     EXPECT_EQ(ended.errors,
               "velkoran: the file is being written by another run\n"
