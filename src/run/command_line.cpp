@@ -70,7 +70,7 @@ constexpr std::array OPTIONS {
         Option{.names = "--version", .help = "show the version and end", .flag = &CommandLine::version},
 };
 
-constexpr std::string_view HELP_BEFORE_OPTIONS = R"(Usage: velkoran [OPTION]... [FOLDER]...
+constexpr std::string_view HELP_BEFORE_COUNTS = R"(Usage: velkoran [OPTION]... [FOLDER]...
 
 velkoran reads a text file of spectral measurement blocks, shows each block
 on the console, writes one protocol line per measurement to prtotocol.dat,
@@ -82,11 +82,11 @@ Everything else comes from Velkoran.cfg in the working directory: line 1 a
 prefix put in front of every file name as it stands (end it with / for a
 folder; blank for the working directory), lines 2 to 4 the names of the
 measurement file, the m/e table and the c/in table, and line 5 three whole
-numbers in fixed columns: wavelengths per block in columns 1-2 (1 to 16),
-blocks to read in columns 3-5 (1 to 500) and what labels each measurement
-in the tables in columns 6-7 (1 sample number, 2 date and time, 3 clock
-time, 4 position, 5 longitude, 6 altitude, 7 date), for example " 8 12 3".
+numbers in fixed columns, for example " 8 12 3":
+)";
 
+// After the counts of line 5.
+constexpr std::string_view HELP_AFTER_COUNTS = R"(
 Each FOLDER is a folder that holds a Velkoran.cfg, or the path of a
 Velkoran.cfg: velkoran runs there as a run started in it does, one folder
 after another, names each before its output, and asks for RETURN once, at
@@ -115,13 +115,9 @@ constexpr std::size_t HELP_WIDTH = 78;
 
 // The option's lines of the help: its names, then its text from the text
 // column on, wrapped at word ends.
-std::string help_lines(const Option& option) {
+std::string help_lines(std::string_view heading, std::string_view text) {
     std::string line(2, ' ');
-    line += option.names;
-    if (!option.value.empty()) {
-        line += ' ';
-        line += option.value;
-    }
+    line += heading;
     std::string lines;
     // Two blanks at least between the names and the text.
     if (line.size() + 2 > HELP_TEXT_COLUMN) {
@@ -129,7 +125,7 @@ std::string help_lines(const Option& option) {
         line.clear();
     }
     line.resize(HELP_TEXT_COLUMN, ' ');
-    std::string_view rest = option.help;
+    std::string_view rest = text;
     bool line_has_words = false;
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find(' '), rest.size());
@@ -147,6 +143,15 @@ std::string help_lines(const Option& option) {
         line_has_words = true;
     }
     return lines + line + "\n";
+}
+
+std::string help_lines(const Option& option) {
+    std::string heading(option.names);
+    if (!option.value.empty()) {
+        heading += ' ';
+        heading += option.value;
+    }
+    return help_lines(heading, option.help);
 }
 
 // The text with the system's own line ends in place of "\n".
@@ -271,8 +276,39 @@ std::vector<std::string> options_passed_on(const CommandLine& command) {
     return options;
 }
 
+// The counts of line 5, each in its columns with the values a run accepts,
+// and the title kinds by their numbers: from the declarations of line 5 and
+// of the title kinds.
+std::string counts_help() {
+    std::string help;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < LAYOUT<COUNTS_READ>.count; ++i) {
+        const Element& field = LAYOUT<COUNTS_READ>.elements[i];
+        if (!field.is_data_field()) {
+            continue;
+        }
+        const Accepted& accepted = *CountFields::accepted[count];
+        std::string text = std::string(CountFields::names[count]) + ", " + std::to_string(accepted.min) +
+                           " to " + std::to_string(accepted.max);
+        if (count == CountFields::index_of<&Configuration::title_index>()) {
+            text += ": what labels each measurement in the tables,";
+            for (std::size_t kind = 0; kind < TITLE_KINDS.size(); ++kind) {
+                text += " " + std::to_string(kind + 1) + " " + std::string(TITLE_KINDS[kind].name) +
+                        (kind + 1 < TITLE_KINDS.size() ? "," : "");
+            }
+        }
+        help += help_lines(
+            "columns " + std::to_string(field.column + 1) + "-" + std::to_string(field.column + field.width),
+            text);
+        ++count;
+    }
+    return help;
+}
+
 std::string help_text() {
-    std::string help(HELP_BEFORE_OPTIONS);
+    std::string help(HELP_BEFORE_COUNTS);
+    help += counts_help();
+    help += HELP_AFTER_COUNTS;
     for (const Option& option : OPTIONS) {
         if (!option.help.empty()) {
             help += help_lines(option);
