@@ -9,7 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
+#include <climits>
 #include <vector>
 
 // The C library's, as POSIX declares it: the environment a run inherits.
@@ -40,15 +40,38 @@ void close_both(std::array<int, 2>& ends) {
 
 // PWD as a shell sets it for a run started in the folder: the run names
 // files by it only where the system cannot name its working directory.
-std::string folder_variable(const std::string& folder) {
-    std::error_code failed;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, failed).lexically_normal();
-    std::string name = absolute.string();
-    if (name.size() > 1 && name.ends_with('/')) {
-        name.pop_back();
+// The path made absolute against the working directory, its `.` and `..`
+// and repeated slashes taken out by its text alone, as a shell's `cd` does.
+std::string absolute_and_normal(const std::string& folder) {
+    std::string path = folder;
+    if (!path.starts_with('/')) {
+        std::string here(PATH_MAX, '\0');
+        if (::getcwd(here.data(), here.size()) != nullptr) {
+            path = std::string(here.c_str()) + "/" + path;
+        }
     }
-    return "PWD=" + name;
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start < path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = std::string_view(path).substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string normal;
+    for (const std::string_view part : parts) {
+        normal += '/';
+        normal += part;
+    }
+    return normal.empty() ? "/" : normal;
 }
+
+std::string folder_variable(const std::string& folder) { return "PWD=" + absolute_and_normal(folder); }
 
 // This process's environment with PWD for the folder in place of its own.
 std::vector<char*> environment_in(std::string& pwd) {
