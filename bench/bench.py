@@ -1,10 +1,12 @@
 """velkoran on its largest run, measured against the floor of its cost.
 
-    python3 bench.py run --timer TIMED_RUN --program VELKORAN --floor FLOOR --work DIR [--pairs N]
-    python3 bench.py smoke --timer TIMED_RUN --program VELKORAN --work DIR
-    python3 bench.py growth --timer TIMED_RUN --program VELKORAN --work DIR
+    python3 bench.py run --timer TIMED_RUN --program VELKORAN --shapes SHAPES --floor FLOOR --work DIR [--pairs N]
+    python3 bench.py smoke --timer TIMED_RUN --program VELKORAN --shapes SHAPES --work DIR
+    python3 bench.py growth --timer TIMED_RUN --program VELKORAN --shapes SHAPES --work DIR
+    python3 bench.py plot --timer TIMED_RUN --program VELKORAN --shapes SHAPES --work DIR [--pairs N]
 
-`run` writes the workload into DIR, counts the instructions of one velkoran
+`run` writes the workload into DIR (in the record shapes that SHAPES,
+velkoran_record_shapes, prints), counts the instructions of one velkoran
 run under callgrind (exact, whatever else the machine is doing: the figure
 to track), traces one run to learn its write calls, checks that the floor
 program makes exactly the same ones, and then times the two in alternation,
@@ -65,10 +67,10 @@ GROWTH = [(1, 1), (10, 16), (100, 16), (500, 1), (500, 16)]
 class Workplace:
     """The workload's folder, and the way every command is run in it."""
 
-    def __init__(self, folder, timer, scheduler=(), counts=(workload.MEASUREMENTS, workload.WAVELENGTHS)):
+    def __init__(self, arguments, folder, scheduler=(), counts=(workload.MEASUREMENTS, workload.WAVELENGTHS)):
         self.folder = Path(folder).resolve()
-        self.timer = [*scheduler, str(Path(timer).resolve())]
-        workload.generate(self.folder, *counts)
+        self.timer = [*scheduler, str(Path(arguments.timer).resolve())]
+        workload.generate(arguments.shapes, self.folder, *counts)
         (self.folder / CONSOLE_INPUT).write_bytes(b"\n")
 
     def run(self, command):
@@ -180,7 +182,7 @@ def report(samples, calls, others, scheduler):
 
 def benchmark(arguments):
     scheduler = real_time_scheduler()
-    place = Workplace(arguments.work, arguments.timer, scheduler)
+    place = Workplace(arguments, arguments.work, scheduler)
     velkoran = [str(Path(arguments.program).resolve())]
     report_instructions(place.callgrind_instructions(velkoran))
     trace = place.trace(velkoran)
@@ -197,7 +199,7 @@ def benchmark(arguments):
 def plot_cost(arguments):
     """What --plot adds to the largest run: instructions, and time pair by pair."""
     scheduler = real_time_scheduler()
-    place = Workplace(arguments.work, arguments.timer, scheduler)
+    place = Workplace(arguments, arguments.work, scheduler)
     velkoran = [str(Path(arguments.program).resolve())]
     plotted = [*velkoran, "--plot"]
     plain, _ = place.callgrind_instructions(velkoran)
@@ -223,7 +225,7 @@ def plot_cost(arguments):
 
 
 def smoke(arguments):
-    place = Workplace(arguments.work, arguments.timer)
+    place = Workplace(arguments, arguments.work)
     place.run([str(Path(arguments.program).resolve())])
     lines_per_block = 3 + workload.WAVELENGTHS  # header, column header, empty line
     expected_lines = {
@@ -246,7 +248,7 @@ def growth(arguments):
     velkoran = [str(Path(arguments.program).resolve())]
     print(f"{'measurements x wavelengths':>26}{'instructions':>14}")
     for measurements, wavelengths in GROWTH:
-        place = Workplace(Path(arguments.work) / f"{measurements}x{wavelengths}", arguments.timer,
+        place = Workplace(arguments, Path(arguments.work) / f"{measurements}x{wavelengths}",
                           counts=(measurements, wavelengths))
         total, _ = place.callgrind_instructions(velkoran)
         print(f"{f'{measurements} x {wavelengths}':>26}{total:>14,}")
@@ -269,6 +271,7 @@ def main():
     for command in (timed, checked, counted, drawn):
         command.add_argument("--timer", required=True)
         command.add_argument("--program", required=True)
+        command.add_argument("--shapes", required=True)
         command.add_argument("--work", required=True)
     arguments = parser.parse_args()
     arguments.action(arguments)

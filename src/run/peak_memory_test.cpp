@@ -37,17 +37,7 @@ protected:
             ASSERT_GE(::lseek(fd, skipped, SEEK_CUR), 0);
             line("\n");
         };
-        for (int i = 0; i < 4; ++i) {
-            free_text();
-        }
-        line(test_support::HEADER_RECORD);
-        free_text();
-        free_text();
-        line(test_support::COLUMN_HEADER_LINE);
-        free_text();
-        for (int j = 0; j < wavelengths; ++j) {
-            line(test_support::WAVELENGTH_RECORD);
-        }
+        test_support::write_block(wavelengths, line, free_text);
     }
 
     static void write_run(int wavelengths, int measurements, off_t skipped) {
