@@ -8,8 +8,8 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <vector>
 
 // The C library's, as POSIX declares it: the environment a run inherits.
