@@ -1,6 +1,6 @@
 # libFuzzer targets, built by the fuzz preset with clang. `ctest --preset fuzz`
 # makes seed corpora from the whole-run cases and runs each target briefly;
-# the README says how to run them for long.
+# docs/developing.md says how to run them for long.
 set(VELKORAN_FUZZ_SECONDS 30 CACHE STRING "Seconds that ctest runs each fuzz target")
 
 function(velkoran_fuzz_target name)

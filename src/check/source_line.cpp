@@ -89,12 +89,26 @@ std::string shown_source(std::string_view source, const Place& place, const Cons
     const std::string number = std::to_string(place.line);
     const std::string gutter(std::max(GUTTER, number.size()) - number.size(), ' ');
     const std::string blank_gutter(std::max(GUTTER, number.size()), ' ');
-    std::string marker = "^" + std::string(std::max<std::size_t>(marker_cells, 1) - 1, '~');
+    // Built by appending: GCC 12 takes `"^" + std::string(...)` for a copy
+    // that overlaps itself, and the Windows build stops at that warning.
+    std::string shown = gutter;
+    shown += number;
+    shown += " | ";
+    shown += text;
+    shown += style.line_end;
+    shown += blank_gutter;
+    shown += " | ";
+    shown.append(marker_start, ' ');
     if (style.colour) {
-        marker = std::string(GREEN) + marker + std::string(PLAIN);
+        shown += GREEN;
     }
-    return gutter + number + " | " + text + std::string(style.line_end) + blank_gutter + " | " +
-           std::string(marker_start, ' ') + marker + std::string(style.line_end);
+    shown += '^';
+    shown.append(std::max<std::size_t>(marker_cells, 1) - 1, '~');
+    if (style.colour) {
+        shown += PLAIN;
+    }
+    shown += style.line_end;
+    return shown;
 }
 
 }  // namespace velkoran

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "os/arguments.h"
 
 namespace velkoran {
 
@@ -371,6 +374,10 @@ bool PosixPlatform::standard_output_is_terminal() { return ::isatty(STDOUT_FILEN
 bool PosixPlatform::environment_has(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0';
+}
+
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+    return {argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0)};
 }
 
 }  // namespace velkoran

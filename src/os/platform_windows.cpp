@@ -4,6 +4,8 @@
 #include "os/platform_windows.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "os/arguments.h"
 #include "os/windows_names.h"
 
 namespace velkoran {
@@ -397,6 +400,17 @@ bool WindowsPlatform::standard_output_is_terminal() {
 bool WindowsPlatform::environment_has(const char* name) {
     std::array<char, 2> value{};
     return ::GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size())) > 0;
+}
+
+std::vector<std::string> command_line_arguments(int /*argc*/, char** /*argv*/) {
+    int count = 0;
+    wchar_t** const given = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; given != nullptr && i < count; ++i) {
+        arguments.push_back(narrow(given[i], CP_UTF8));
+    }
+    ::LocalFree(static_cast<void*>(given));
+    return arguments;
 }
 
 }  // namespace velkoran

@@ -279,6 +279,8 @@ std::vector<std::string> options_passed_on(const CommandLine& command) {
 // The counts of line 5, each in its columns with the values a run accepts,
 // and the title kinds by their numbers: from the declarations of line 5 and
 // of the title kinds.
+// The help is built by appending: GCC 12 takes `"a" + std::string(...)`
+// for a copy that overlaps itself, and the Windows build stops at that.
 std::string counts_help() {
     std::string help;
     std::size_t count = 0;
@@ -288,18 +290,26 @@ std::string counts_help() {
             continue;
         }
         const Accepted& accepted = *CountFields::accepted[count];
-        std::string text = std::string(CountFields::names[count]) + ", " + std::to_string(accepted.min) +
-                           " to " + std::to_string(accepted.max);
+        std::string text(CountFields::names[count]);
+        text += ", ";
+        text += std::to_string(accepted.min);
+        text += " to ";
+        text += std::to_string(accepted.max);
         if (count == CountFields::index_of<&Configuration::title_index>()) {
             text += ": what labels each measurement in the tables,";
             for (std::size_t kind = 0; kind < TITLE_KINDS.size(); ++kind) {
-                text += " " + std::to_string(kind + 1) + " " + std::string(TITLE_KINDS[kind].name) +
-                        (kind + 1 < TITLE_KINDS.size() ? "," : "");
+                text += ' ';
+                text += std::to_string(kind + 1);
+                text += ' ';
+                text += TITLE_KINDS[kind].name;
+                text += kind + 1 < TITLE_KINDS.size() ? "," : "";
             }
         }
-        help += help_lines(
-            "columns " + std::to_string(field.column + 1) + "-" + std::to_string(field.column + field.width),
-            text);
+        std::string columns("columns ");
+        columns += std::to_string(field.column + 1);
+        columns += '-';
+        columns += std::to_string(field.column + field.width);
+        help += help_lines(columns, text);
         ++count;
     }
     return help;

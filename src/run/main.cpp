@@ -14,9 +14,11 @@ using NativeProcesses = velkoran::PosixProcesses;
 
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "os/arguments.h"
 #include "run/run_program.h"
 #include "units/failure.h"
 
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     std::set_terminate(end_short_of_memory);
     NativePlatform system;
     NativeProcesses processes;
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> given = velkoran::command_line_arguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     // The one way out of the process.
     system.exit_process(velkoran::run_program(system, arguments, &processes));
 }
