@@ -161,11 +161,10 @@ def report_instructions(instructions):
           f"of them in std::to_chars and std::from_chars converting reals")
 
 
-def report(samples, calls, others, scheduler):
-    print(f"\nvelkoran on {workload.MEASUREMENTS} measurements x {workload.WAVELENGTHS} wavelengths: "
-          f"{len(calls)} write calls, {sum(size for _, size in calls)} bytes")
-    print("its other system calls: " + ", ".join(f"{count} {name}" for name, count in others.most_common()))
-    print(f"medians of {len(samples['floor'])} runs each, after a warm-up, "
+def print_medians(samples, scheduler):
+    """The medians of wall, user and system time and of peak memory of each command's runs."""
+    runs_each = len(next(iter(samples.values())))
+    print(f"medians of {runs_each} runs each, after a warm-up, "
           f"{'under ' + ' '.join(scheduler) if scheduler else 'at normal priority (chrt --fifo is not allowed here)'}:")
     print(f"{'':10}{'wall ms':>10}{'user ms':>10}{'sys ms':>10}{'peak KiB':>10}")
     for name, runs in samples.items():
@@ -174,6 +173,13 @@ def report(samples, calls, others, scheduler):
               f"{statistics.median(s.user for s in runs) * 1000:10.2f}"
               f"{statistics.median(s.system for s in runs) * 1000:10.2f}"
               f"{statistics.median(s.peak_kib for s in runs):10.0f}")
+
+
+def report(samples, calls, others, scheduler):
+    print(f"\nvelkoran on {workload.MEASUREMENTS} measurements x {workload.WAVELENGTHS} wavelengths: "
+          f"{len(calls)} write calls, {sum(size for _, size in calls)} bytes")
+    print("its other system calls: " + ", ".join(f"{count} {name}" for name, count in others.most_common()))
+    print_medians(samples, scheduler)
     ratios = sorted(v.wall / f.wall for v, f in zip(samples["velkoran"], samples["floor"]))
     quartiles = statistics.quantiles(ratios, n=4)
     print(f"wall time velkoran / floor, pair by pair: median {statistics.median(ratios):.3f}, "
@@ -208,15 +214,7 @@ def plot_cost(arguments):
     print(f"callgrind: {plain:,} instructions without --plot, {drawn:,} with it ({drawn / plain:.2f} x); "
           f"spectra.svg {size:,} bytes")
     samples = timed_pairs(place, {"velkoran": velkoran, "--plot": plotted}, arguments.pairs)
-    print(f"medians of {len(samples['velkoran'])} runs each, after a warm-up, "
-          f"{'under ' + ' '.join(scheduler) if scheduler else 'at normal priority (chrt --fifo is not allowed here)'}:")
-    print(f"{'':10}{'wall ms':>10}{'user ms':>10}{'sys ms':>10}{'peak KiB':>10}")
-    for name, runs in samples.items():
-        print(f"{name:10}"
-              f"{statistics.median(s.wall for s in runs) * 1000:10.2f}"
-              f"{statistics.median(s.user for s in runs) * 1000:10.2f}"
-              f"{statistics.median(s.system for s in runs) * 1000:10.2f}"
-              f"{statistics.median(s.peak_kib for s in runs):10.0f}")
+    print_medians(samples, scheduler)
     ratios = sorted(p.wall / v.wall for p, v in zip(samples["--plot"], samples["velkoran"]))
     quartiles = statistics.quantiles(ratios, n=4)
     print(f"wall time --plot / without, pair by pair: median {statistics.median(ratios):.3f}, "

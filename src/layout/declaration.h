@@ -21,17 +21,6 @@
 
 namespace velkoran {
 
-// Text as a template argument.
-template <std::size_t N>
-struct FixedText {
-    char chars[N]{};
-
-    consteval FixedText(const char (&text)[N]) {  // NOLINT(google-explicit-constructor)
-        std::copy_n(text, N, chars);
-    }
-    [[nodiscard]] constexpr std::string_view view() const { return {chars, N - 1}; }
-};
-
 // The values a run accepts in a count, and the console's words for one
 // outside them.
 struct Accepted {

@@ -21,15 +21,21 @@
 
 namespace velkoran {
 
-// The notation as a template argument: a string literal names it.
+// Text as a template argument: a string literal names it.
 template <std::size_t N>
-struct LayoutText {
+struct FixedText {
     char chars[N]{};
 
-    consteval LayoutText(const char (&text)[N]) {  // NOLINT(google-explicit-constructor)
+    consteval FixedText(const char (&text)[N]) {  // NOLINT(google-explicit-constructor)
         std::copy_n(text, N, chars);
     }
     [[nodiscard]] constexpr std::string_view view() const { return {chars, N - 1}; }
+};
+
+// The notation as a template argument.
+template <std::size_t N>
+struct LayoutText : FixedText<N> {
+    consteval LayoutText(const char (&text)[N]) : FixedText<N>(text) {}  // NOLINT(google-explicit-constructor)
 };
 
 enum class ElementKind : std::uint8_t { Integer, Real, Text, Blanks, Literal, RecordBreak };
