@@ -58,10 +58,11 @@ inline void write_record(Units& units, UnitNumber unit_number, std::string_view 
 }
 // The unit's next record; the end of the file or a failure ends the run.
 // On a file unit, the end's report names the line the read needed. Inline
-// for a line that lies whole in the bytes read ahead, nearly every one;
-// read_record_ahead takes the others, reading more first.
+// for a line that lies whole in the bytes read ahead, nearly every one, and
+// always: left to itself the compiler keeps it out of line, at a cost on
+// every record read; read_record_ahead takes the others, reading more first.
 std::string_view read_record_ahead(Units& units, UnitNumber unit_number);
-inline std::string_view read_record(Units& units, UnitNumber unit_number) {
+[[gnu::always_inline]] inline std::string_view read_record(Units& units, UnitNumber unit_number) {
     TextUnit& unit = units.slot(unit_number);
     unit.writes_straight = false;
     if (unit.reader.next_in_read_ahead()) [[likely]] {
