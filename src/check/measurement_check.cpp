@@ -106,12 +106,17 @@ bool reads_as_record(std::string_view line) {
     double wavelength = 0;
     WavelengthRecord v{};
     bool numbers = true;
-    take_items<WAVELENGTH_READ>([&] { return line; },
-                                [&](const FieldFailure&) {
-                                    numbers = false;
-                                    return false;
-                                },
-                                wavelength, v.c_value, v.m_value, v.e_value, v.in_value);
+    WavelengthFields::with_items(
+        v,
+        [&](auto&... items) {
+            take_items<WAVELENGTH_READ>([&] { return line; },
+                                        [&](const FieldFailure&) {
+                                            numbers = false;
+                                            return false;
+                                        },
+                                        items...);
+        },
+        wavelength);
     return numbers && holds_digit(field_of(line, element_columns<WAVELENGTH_READ>(line)[0]));
 }
 

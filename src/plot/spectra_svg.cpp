@@ -44,18 +44,29 @@ struct Panel {
     std::size_t field;  // of WavelengthFields, as overflowing_cells tells them
 };
 
-template <auto Member>
-constexpr Panel panel_of(std::string_view name) {
-    return {name, [](const WavelengthRecord& v) { return static_cast<double>(v.*Member); },
-            WavelengthFields::index_of<Member>()};
+template <class Pair, std::size_t I>
+constexpr Panel panel_of() {
+    constexpr auto member = Pair::template field<I>::member;
+    return {Pair::names[I], [](const WavelengthRecord& v) { return static_cast<double>(v.*member); },
+            WavelengthFields::index_of<member>()};
 }
 
-constexpr std::array PANELS{
-    panel_of<&WavelengthRecord::m_value>("m"),
-    panel_of<&WavelengthRecord::e_value>("e"),
-    panel_of<&WavelengthRecord::c_value>("c"),
-    panel_of<&WavelengthRecord::in_value>("in"),
-};
+template <class Pair, class Panels, std::size_t... I>
+constexpr void add_panels(Panels& panels, std::size_t& next, std::index_sequence<I...> /*fields*/) {
+    ((panels[next++] = panel_of<Pair, I>()), ...);
+}
+
+// A panel for each value that the tables show, in their order: m and e,
+// then c and in.
+template <class... Pairs>
+constexpr auto panels_of() {
+    std::array<Panel, (Pairs::count + ...)> panels{};
+    std::size_t next = 0;
+    (add_panels<Pairs>(panels, next, std::make_index_sequence<Pairs::count>()), ...);
+    return panels;
+}
+
+constexpr auto PANELS = panels_of<MePairFields, CinPairFields>();
 
 // How curves are drawn: bolder for a few, finer for many, so that many
 // still show as many.
