@@ -35,7 +35,8 @@ struct FixedText {
 // The notation as a template argument.
 template <std::size_t N>
 struct LayoutText : FixedText<N> {
-    consteval LayoutText(const char (&text)[N]) : FixedText<N>(text) {}  // NOLINT(google-explicit-constructor)
+    consteval LayoutText(const char (&text)[N])
+        : FixedText<N>(text) {}  // NOLINT(google-explicit-constructor)
 };
 
 enum class ElementKind : std::uint8_t { Integer, Real, Text, Blanks, Literal, RecordBreak };
