@@ -397,8 +397,8 @@ void check_blank_inside(std::string_view field, int decimals) {
     require(same, field, [&] { return "F input with a blank inside, |" + spread + "|"; });
 }
 
-// The plain fields that the program takes in one step, from the first
-// eight or four columns: where they answer, the reference's number.
+// The plain fields that the program takes in one step, a field of up to
+// eight columns: where they answer, the reference's number.
 template <std::size_t Width>
 void check_plain(std::string_view text, int decimals) {
     if (text.size() < Width) {
@@ -418,8 +418,13 @@ void check_plain(std::string_view text, int decimals) {
 
 // Any text as an Fw.d and an Iw field, with and without its digits.
 void check_read(std::string_view field, int decimals) {
-    check_plain<8>(field, decimals);
-    check_plain<4>(field, decimals);
+    // The plain fields of the program's reads, each width of them.
+    for_each_element(INPUT_LAYOUTS{}, [&]<Element E>() {
+        if constexpr ((E.kind == ElementKind::Real || E.kind == ElementKind::Integer) &&
+                      E.width <= sizeof(std::uint64_t)) {
+            check_plain<E.width>(field, decimals);
+        }
+    });
     check_read_fixed(field, decimals);
     check_read_integer(field);
     check_without_digits(field, decimals);
