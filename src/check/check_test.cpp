@@ -158,6 +158,9 @@ TEST(Check, EveryProblemOnItsLineAndColumn) {
     more_blocks.insert(more_blocks.end(), clean.begin(), clean.begin() + 11);
     std::vector<std::string> too_short = clean;
     too_short.pop_back();
+    std::vector<std::string> empty_then_text = clean;
+    empty_then_text[9] = "";
+    empty_then_text[10] = "Spectral channels";
     const Case cases[] = {
         {"a letter in the position", planted(5, 40, "x"), {error(MEASUREMENTS, 5, 40)}},
         {"a second point in an e value", planted(21, 36, "."), {error(MEASUREMENTS, 21, 36)}},
@@ -169,6 +172,10 @@ TEST(Check, EveryProblemOnItsLineAndColumn) {
         {"a block with other wavelengths", other_wavelength, {warning(10, 1)}},
         {"more blocks than the count", more_blocks, {{std::string(CONFIGURATION), 5, 3, "warning"}}},
         {"a file too short", too_short, {error(MEASUREMENTS, 22, 1)}},
+        // A run reads the empty line as 0, and fails on the text after it.
+        {"an empty line, then text, for the records",
+         empty_then_text,
+         {warning(10, 1), error(MEASUREMENTS, 11, 1)}},
         // The cause once, where it begins; nothing that follows from it.
         {"a block one record short", without_a_record, {error(MEASUREMENTS, 11, 1)}},
     };

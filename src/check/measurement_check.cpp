@@ -546,6 +546,7 @@ private:
         const std::size_t first_record = header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER;
         const std::size_t end = regular ? first_record + wavelengths_ : next - LINES_BEFORE_HEADER;
         bool blank_said = false;
+        bool failure_said = false;
         std::vector<double> wavelengths;
         for (std::size_t line = first_record; line < end; ++line) {
             if (line > lines_.count()) {
@@ -565,9 +566,13 @@ private:
             const bool whole_wavelength = read.record.find_last_not_of(' ') + 1 >= WAVELENGTH_COLUMNS;
             wavelengths.push_back(read.fields_hold_numbers() && whole_wavelength ? wavelength : -1);
             if (kind == Looks::Blank || kind == Looks::Text) {
-                if (!blank_said) {
+                // Once a block, but a line that a run fails on is said after
+                // one that it only reads as 0: the run ends there.
+                const bool fails = !read.fields_hold_numbers();
+                if (!blank_said || (fails && !failure_said)) {
                     say_not_a_record(k, line - first_record + 1, read, kind);
                     blank_said = true;
+                    failure_said = fails;
                 }
                 continue;
             }
