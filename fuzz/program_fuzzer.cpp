@@ -29,6 +29,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -51,8 +52,10 @@ using test_support::Fault;
 using test_support::Outcome;
 using test_support::Setup;
 
-void require(bool holds) {
+// A property that does not hold says which, at the top of the crash report.
+void require(bool holds, unsigned line = __builtin_LINE()) {
     if (!holds) {
+        std::fprintf(stderr, "program_fuzzer.cpp:%u: the property does not hold\n", line);
         std::abort();
     }
 }
