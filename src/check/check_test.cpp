@@ -296,7 +296,8 @@ TEST(Check, CountsThatDoNotFitTheFile) {
     };
     const Case cases[] = {
         {"too many wavelengths", " 3  2 3", error(CONFIGURATION, 5, 1),
-         "the blocks of scans.txt have 2 wavelengths, not 3: write ' 2' in columns 1-2"},
+         "the blocks of scans.txt have 2 wavelengths, not 3: write ' 2' in columns 1-2; read as it is, a run "
+         "ends at line 12: failure 64"},
         {"too few wavelengths", " 1  2 3", error(CONFIGURATION, 5, 1),
          "the blocks of scans.txt have 2 wavelengths, not 1: write ' 2' in columns 1-2"},
         {"too many blocks", " 2  5 3", error(CONFIGURATION, 5, 3),

@@ -285,7 +285,7 @@ public:
             say_count_wrong(CountFields::index_of<&Configuration::wavelength_count>(), wavelengths_,
                             "the blocks of " + name() + " have " + counted(wavelengths_, "wavelength") +
                                 ", not " + std::to_string(configured_wavelengths()),
-                            run_failure() ? Severity::Error : Severity::Warning);
+                            run_failure() ? Severity::Error : Severity::Warning, where_a_run_ends());
         }
         find_reference();
         weigh_block_count();
@@ -391,14 +391,10 @@ private:
             headers_.back() + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + wavelengths_ - 1 <= lines_.count();
         const std::size_t whole = last_whole ? held : held - 1;
         if (measurements() > held) {
-            const std::optional<RunFailure> failure = run_failure();
             say_count_wrong(
                 CountFields::index_of<&Configuration::measurement_count>(), held,
                 name() + " holds " + counted(held, "block") + ", not " + std::to_string(measurements()),
-                Severity::Error,
-                failure ? "; read as it is, a run ends at line " + std::to_string(failure->line) + ": " +
-                              failure->text
-                        : "");
+                Severity::Error, where_a_run_ends());
         } else if (measurements() < whole) {
             say_count_wrong(CountFields::index_of<&Configuration::measurement_count>(),
                             std::min<std::size_t>(whole, MAX_MEASUREMENTS),
@@ -408,6 +404,15 @@ private:
                             Severity::Warning,
                             whole > MAX_MEASUREMENTS ? " (a run reads 500 at most)" : " to read them all");
         }
+    }
+
+    // After a count that does not fit the file: where a run reading by it
+    // fails, which follows from it.
+    std::string where_a_run_ends() {
+        const std::optional<RunFailure> failure = run_failure();
+        return failure ? "; read as it is, a run ends at line " + std::to_string(failure->line) + ": " +
+                             failure->text
+                       : "";
     }
 
     // How a run that reads by the counts of line 5 first fails, if it does.
