@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -435,9 +436,10 @@ void check_no_wait(const Setup& setup, const Outcome& full) {
             full.console_output.substr(quick.console_output.size()).starts_with(PROMPT_END));
 }
 
-// An error of a check: its file, its line, and what it says.
-struct CheckError {
+// A finding of a check: its file, an error or a warning, its line, and what it says.
+struct CheckFinding {
     bool in_configuration;
+    bool error;
     std::size_t line;
     std::string_view text;
 };
@@ -445,8 +447,8 @@ struct CheckError {
 // The findings of a check: each "NAME:LINE:COLUMN: error|warning: TEXT",
 // NAME one of the files of the last line, which sums them up ("... in
 // Velkoran.cfg and NAME"), and after it the line it is about with a marker,
-// each indented. Gives the errors.
-std::vector<CheckError> check_errors(const Outcome& checked) {
+// each indented.
+std::vector<CheckFinding> check_findings(const Outcome& checked) {
     const std::vector<std::string_view> lines = lines_of(checked.console_output);
     require(!lines.empty() && lines.back().starts_with("velkoran --check: "));
     constexpr std::string_view CONFIGURATION = " in Velkoran.cfg";
@@ -459,7 +461,7 @@ std::vector<CheckError> check_errors(const Outcome& checked) {
         require(summary.substr(files + CONFIGURATION.size()).starts_with(AND));
         names.push_back(summary.substr(files + CONFIGURATION.size() + AND.size()));
     }
-    std::vector<CheckError> errors;
+    std::vector<CheckFinding> findings;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i].starts_with(' ')) {
             continue;  // the line a finding is about, or its marker
@@ -482,11 +484,9 @@ std::vector<CheckError> check_errors(const Outcome& checked) {
         const std::size_t line = number();
         number();  // the column
         require(finding.starts_with(" error: ") || finding.starts_with(" warning: "));
-        if (finding.starts_with(" error: ")) {
-            errors.push_back({name == names.begin(), line, finding});
-        }
+        findings.push_back({name == names.begin(), finding.starts_with(" error: "), line, finding});
     }
-    return errors;
+    return findings;
 }
 
 // The check creates and changes nothing, writes nothing that could drive a
@@ -504,10 +504,12 @@ void check_the_check(Setup setup, const Outcome& full) {
         before[checked.first_created_name] = setup.first_created;
     }
     require(checked.files == before);
-    const std::vector<CheckError> errors = check_errors(checked);
+    const std::vector<CheckFinding> findings = check_findings(checked);
+    std::vector<CheckFinding> errors;
+    std::ranges::copy_if(findings, std::back_inserter(errors), &CheckFinding::error);
     require((checked.status == 0) == (lines_of(checked.console_output).size() == 1));
     const auto said_at = [&](std::size_t line) {
-        return std::ranges::any_of(errors, [&](const CheckError& e) { return e.line == line; });
+        return std::ranges::any_of(errors, [&](const CheckFinding& e) { return e.line == line; });
     };
     // Only where the run met regular files alone does it read what the check does.
     const bool plain_files = std::ranges::all_of(setup.found_kinds, [](test_support::FileKind kind) {
@@ -518,7 +520,7 @@ void check_the_check(Setup setup, const Outcome& full) {
     }
     // A file that is no text is said once, at line 1, for all that a run
     // meets in it; a run may yet read such a file to its end.
-    const auto no_text = [](const CheckError& e) {
+    const auto no_text = [](const CheckFinding& e) {
         return e.line == 1 && (e.text.find("save it as plain text") != std::string_view::npos ||
                                e.text.find("holds no text") != std::string_view::npos);
     };
@@ -526,15 +528,21 @@ void check_the_check(Setup setup, const Outcome& full) {
     // opened for reading only) fails as the check said it would.
     constexpr std::array<std::uint32_t, 5> OPEN_FAILURES{9, 29, 30, 43, 47};
     const bool configuration_read =
-        std::ranges::none_of(errors, [&](const CheckError& e) { return e.in_configuration && no_text(e); });
+        std::ranges::none_of(errors, [&](const CheckFinding& e) { return e.in_configuration && no_text(e); });
     if (configuration_read && std::ranges::find(OPEN_FAILURES, full.status) != OPEN_FAILURES.end()) {
         const std::string named = "a run ends with failure " + std::to_string(full.status);
-        require(std::ranges::any_of(errors, [&](const CheckError& e) { return e.text.ends_with(named); }));
+        require(std::ranges::any_of(errors, [&](const CheckFinding& e) { return e.text.ends_with(named); }));
     }
     if (std::ranges::any_of(errors, no_text)) {
         return;
     }
-    if (full.status == 0) {
+    // Blocks that stand shifted where a run still ends well are checked
+    // where they really stand: their errors are what a run meets once the
+    // shift is mended.
+    const bool read_shifted = std::ranges::any_of(findings, [](const CheckFinding& f) {
+        return f.text.ends_with("takes values from the wrong lines without a word");
+    });
+    if (full.status == 0 && !read_shifted) {
         require(errors.empty());
     }
     if (full.status == 1) {
@@ -547,7 +555,7 @@ void check_the_check(Setup setup, const Outcome& full) {
             // At its line, or by the cause it follows from, which names it.
             const std::size_t number = std::stoul(std::string(line.substr(LOCATION.size())));
             const std::string named = "line " + std::to_string(number);
-            require(said_at(number) || std::ranges::any_of(errors, [&](const CheckError& e) {
+            require(said_at(number) || std::ranges::any_of(errors, [&](const CheckFinding& e) {
                         const std::size_t at = e.text.find(named);
                         return at != std::string_view::npos &&
                                (at + named.size() == e.text.size() ||
