@@ -317,6 +317,22 @@ TEST(Check, CountsThatDoNotFitTheFile) {
     }
 }
 
+// A line before the one where a shift begins stands where a run reads it:
+// a run that fails there is told at that line, not only by the shift.
+TEST(Check, FailureBeforeAShiftIsSaidAtItsLine) {
+    std::vector<std::string> lines = three_blocks();
+    // The first records of blocks 1 and 2 spoilt alike, so that block 1
+    // looks like block 2 up to its record too many, a copy of the first.
+    lines[9][14] = 'z';
+    lines[20][14] = 'z';
+    const std::string first_record = lines[9];
+    lines.insert(lines.begin() + 10, first_record);
+    const Checked checked = check(run_files(lines, " 2  3 3"));
+    EXPECT_EQ(checked.findings, (std::vector<Finding>{error(MEASUREMENTS, 10, 15), error(MEASUREMENTS, 11, 1),
+                                                      error(MEASUREMENTS, 22, 15)}))
+        << checked.outcome.console_output;
+}
+
 std::string utf16(std::string_view text, bool big_endian, bool mark) {
     std::string bytes = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
     for (const char c : text) {

@@ -502,12 +502,18 @@ private:
         // An error where a run fails for it; else what it reads is wrong, without a word.
         findings_.report(failure ? Severity::Error : Severity::Warning, file_.number,
                          {.line = at, .column = 1, .width = 1}, source(at), std::move(text));
-        shifted_blocks_.push_back(named);
+        shifts_.push_back({.block = named, .line = at});
         lines_missing_before_ = lines_missing_before_ || count < expected;
     }
 
     [[nodiscard]] bool shifted(std::size_t k) const {
-        return std::ranges::find(shifted_blocks_, k) != shifted_blocks_.end();
+        return std::ranges::find(shifts_, k, &Shift::block) != shifts_.end();
+    }
+
+    // The line of block k from which its shift was said: the lines before
+    // it stand where a run reads them.
+    [[nodiscard]] std::size_t shifted_from(std::size_t k) const {
+        return std::ranges::find(shifts_, k, &Shift::block)->line;
     }
 
     // Block k where it really stands; false where the file ends in it.
@@ -564,7 +570,7 @@ private:
             WavelengthRecord values{};
             const CheckedRead read = read_record(static_cast<std::ptrdiff_t>(line), values, wavelength);
             const Looks kind = looks_of_read(read);
-            if (!regular && kind != Looks::Record) {
+            if (!regular && kind != Looks::Record && line >= shifted_from(k)) {
                 continue;  // the shift said it
             }
             // A wavelength that the line ends in is no wavelength to compare.
@@ -758,7 +764,11 @@ private:
     std::size_t wavelengths_ = 0;
     std::optional<std::size_t> reference_;
     std::optional<std::optional<RunFailure>> run_failure_;
-    std::vector<std::size_t> shifted_blocks_;
+    struct Shift {
+        std::size_t block;
+        std::size_t line;  // where it was said
+    };
+    std::vector<Shift> shifts_;
     // The file then ends before a run's last line: said with the shift.
     bool lines_missing_before_ = false;
     std::vector<std::pair<std::size_t, std::vector<double>>> block_wavelengths_;
