@@ -333,6 +333,21 @@ TEST(Check, FailureBeforeAShiftIsSaidAtItsLine) {
         << checked.outcome.console_output;
 }
 
+// Lines before the first block that a run reads as block 1 and fails on:
+// the shift says where the run ends.
+TEST(Check, FailureInLinesBeforeTheFirstBlockIsNamedByTheShift) {
+    std::vector<std::string> lines = three_blocks();
+    lines[4][63] = 'x';  // block 1's altitude
+    // Its first seven lines once more before it, as a half-pasted copy.
+    const std::vector<std::string> copy(lines.begin(), lines.begin() + 7);
+    lines.insert(lines.begin(), copy.begin(), copy.end());
+    const Checked checked = check(run_files(lines, " 2  3 3"));
+    ASSERT_FALSE(checked.findings.empty()) << checked.outcome.console_output;
+    EXPECT_EQ(checked.findings[0], error(MEASUREMENTS, 8, 1)) << checked.outcome.console_output;
+    EXPECT_NE(checked.texts[0].find("it ends at line 5 with failure 64"), std::string::npos)
+        << checked.texts[0];
+}
+
 std::string utf16(std::string_view text, bool big_endian, bool mark) {
     std::string bytes = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
     for (const char c : text) {

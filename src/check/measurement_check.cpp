@@ -494,7 +494,10 @@ private:
         text += ", and a run reads every line after it " + std::to_string(off) +
                 (count < expected ? " line early" : " line late");
         const std::optional<RunFailure> failure = run_failure();
-        if (failure && failure->line + 1 >= at) {
+        // Lines before the first block are checked as no block's: a run
+        // that fails on them, reading them as one, fails for the shift.
+        const bool before_first_block = front && failure && failure->line < first + count;
+        if (failure && (failure->line + 1 >= at || before_first_block)) {
             text += ": it ends at line " + std::to_string(failure->line) + " with " + failure->text;
         } else if (!failure) {
             text += ", and takes values from the wrong lines without a word";
