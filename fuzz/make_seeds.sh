@@ -5,11 +5,13 @@
 #
 #   records/  every input file of every case, as it stands
 #   fields/   every distinct number written in the cases, one per seed
-#   program/  each case's configuration and measurement file, after the three
-#             plan bytes of program_fuzzer.cpp (0 0 0: nothing refused, streams
-#             always ready); once more with every file that an open finds
-#             missing a disk (0 0xAA 0x3C); and once more checked, and run
-#             without waiting, as well (0 0 0xC0)
+#   program/  each case's configuration and measurement file, after the four
+#             plan bytes of program_fuzzer.cpp (0 0 0 0: nothing refused,
+#             streams always ready); once more with every file that an open
+#             finds missing a disk (0 0xAA 0x3C 0); once more checked, and run
+#             without waiting, with --plot and with --init, as well
+#             (0 0 0xC0 0x60); and once more checked with the m/e table named
+#             as the measurement file (0 0 0x80 0x12)
 set -euo pipefail
 cases=$1
 out=$2
@@ -41,7 +43,7 @@ for case_dir in "$cases"/*/; do
   name=$(sed -n '2{s/\r$//;s/^ *//;s/ *$//;p}' "$configuration")
   measurements=$inputs/$prefix$name
   [[ -f $measurements ]] || measurements=/dev/null
-  for plan in '\0\0\0' '\0\xAA\x3C' '\0\0\xC0'; do
+  for plan in '\0\0\0\0' '\0\xAA\x3C\0' '\0\0\xC0\x60' '\0\0\x80\x12'; do
     programs=$((programs + 1))
     { printf '%b' "$plan"; head -n 5 "$configuration"; cat "$measurements"; } >"$out/program/$programs"
   done

@@ -1,6 +1,6 @@
 // The whole program, in this process, on any configuration and measurement
 // file, with files in memory (see tests/support/in_memory_platform.h).
-// Input: three bytes that plan the run's circumstances, then the
+// Input: four bytes that plan the run's circumstances, then the
 // configuration's five lines, then the measurement file.
 //
 // Every run must end with a status the program defines and a report that
@@ -16,15 +16,23 @@
 //
 // The same files checked (velkoran --check) create and change nothing, and
 // find an error wherever the run fails on a field, a count or a missing
-// line, and none where it ends well. Without waiting (--no-wait), a run is
-// the same run but for the prompt at its end and the read of RETURN.
+// line, and none where it ends well; where the run fails at an open, an
+// error names that failure, also on file sets that people get wrong (names
+// blank, equal to another, in a missing folder, a folder, a file that may
+// only be read). Without waiting (--no-wait), a run is the same run but for
+// the prompt at its end and the read of RETURN; with --plot, the same run
+// with spectra.svg as well where it reached its end. --init on the
+// measurement file, in a folder of its own, writes a Velkoran.cfg that a
+// run reads, or says why not and creates nothing, and never replaces one.
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,9 +40,11 @@
 
 #include "run/configuration.h"
 #include "run/run_program.h"
+#include "store/file_names.h"
 #include "store/records.h"
 #include "support/in_memory_platform.h"
 #include "support/whole_run.h"
+#include "units/text_unit.h"
 
 namespace velkoran {
 namespace {
@@ -43,8 +53,10 @@ using test_support::Fault;
 using test_support::Outcome;
 using test_support::Setup;
 
-void require(bool holds) {
+// A property that does not hold says which, at the top of the crash report.
+void require(bool holds, unsigned line = __builtin_LINE()) {
     if (!holds) {
+        std::fprintf(stderr, "program_fuzzer.cpp:%u: the property does not hold\n", line);
         std::abort();
     }
 }
@@ -75,7 +87,7 @@ Platform::ErrorCode refusal_code(Fault kind, const RefusedOpen& open) {
     }
 }
 
-constexpr std::size_t PLAN_BYTES = 3;
+constexpr std::size_t PLAN_BYTES = 4;
 
 // Byte 0: bits 0-1 the read size, 2-4 the call refused (6 and 7: none), 5-6
 // how an open is refused, 7 an empty console input. Byte 1: which call,
@@ -85,17 +97,152 @@ constexpr std::size_t PLAN_BYTES = 3;
 // configuration names them all apart. Byte 2: bits 0-1 how often a
 // standard stream is not ready (every 1st to 3rd transfer; 0: never); bits
 // 2-5, one for each of those four files: a device is a disk; bits 6-7 what
-// else is asked of the same files (see Also).
+// else is asked of the same files (see Also). Byte 3: bits 0-2 how the
+// configuration changes the set of files it names (see FileSetChange),
+// bits 3-4 which of its first four lines, from 1, that change is made to;
+// bit 5 the run with --plot as well; bits 6-7 what --init is asked (see
+// Init).
 enum class Also : std::uint8_t { Nothing, NoWait, Check, Both };
 
 Also also_from(const std::uint8_t* data, std::size_t size) {
     return size > 2 ? static_cast<Also>(data[2] >> 6U) : Also::Nothing;
 }
 
+bool plotted_too(const std::uint8_t* data, std::size_t size) { return size > 3 && (data[3] & 0x20U) != 0; }
+
+// --init on the measurement file in a scratch folder: not at all; alone;
+// with --title; over a Velkoran.cfg that is there.
+enum class Init : std::uint8_t { None, Alone, Titled, OverExisting };
+
+Init init_from(const std::uint8_t* data, std::size_t size) {
+    return size > 3 ? static_cast<Init>(data[3] >> 6U) : Init::None;
+}
+
+// The names that people get wrong, each made in one line of the
+// configuration: the line blank; a name equal to another of the set (line
+// 1 makes the c/in table the measurement file, line 2 the measurement file
+// the m/e table, line 3 the m/e table the measurement file, line 4 the c/in
+// table the m/e table); named as the protocol file, or as Velkoran.cfg;
+// in a folder that does not exist; a name that is a folder; a file there
+// that may only be read. For line 1, the last two are of the protocol file;
+// a read-only line 2 is Velkoran.cfg, which a run reads alone.
+enum class FileSetChange : std::uint8_t {
+    None,
+    Blank,
+    Another,
+    Protocol,
+    Configuration,
+    MissingFolder,
+    Folder,
+    ReadOnly
+};
+
+constexpr std::string_view MISSING_FOLDER = "missing";
+
+// The configuration's first five lines, each without its line end, and the ends.
+struct ConfigurationLines {
+    std::vector<std::string> texts;
+    std::vector<std::string> ends;
+
+    explicit ConfigurationLines(std::string_view text) {
+        while (!text.empty()) {
+            const std::size_t line_feed = text.find('\n');
+            const std::size_t end = line_feed == std::string_view::npos ? text.size() : line_feed + 1;
+            std::string_view line = text.substr(0, end);
+            const std::size_t line_end = line.ends_with("\r\n") ? 2 : line.ends_with('\n') ? 1 : 0;
+            texts.emplace_back(line.substr(0, line.size() - line_end));
+            ends.emplace_back(line.substr(line.size() - line_end));
+            text.remove_prefix(end);
+        }
+    }
+
+    [[nodiscard]] std::string text(std::size_t number) const {
+        return number <= texts.size() ? texts[number - 1] : std::string();
+    }
+
+    // Line `number`, from 1, to be changed; lines that were not there are added, blank.
+    std::string& line(std::size_t number) {
+        if (!ends.empty() && ends.back().empty() && texts.size() < number) {
+            ends.back() = "\r\n";
+        }
+        texts.resize(std::max(texts.size(), number));
+        ends.resize(texts.size(), "\r\n");
+        return texts[number - 1];
+    }
+
+    // The name a run opens for line `number` (the protocol file's for line 1).
+    [[nodiscard]] std::string name(std::size_t number) const {
+        constexpr std::size_t COLUMNS = LAYOUT<NAME_LINE_READ>.elements[0].width;
+        constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+        std::string prefix = text(1);
+        if (prefix.starts_with(BYTE_ORDER_MARK)) {
+            prefix.erase(0, BYTE_ORDER_MARK.size());
+        }
+        prefix = prefix.substr(0, COLUMNS);
+        const std::string given =
+            number == 1 ? std::string(PROTOCOL_FILE_NAME) : text(number).substr(0, COLUMNS);
+        return std::string(name_to_open(build_file_name(prefix, given)));
+    }
+
+    [[nodiscard]] std::string joined() const {
+        std::string text;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            text += texts[i] + ends[i];
+        }
+        return text;
+    }
+};
+
+// Makes the change to line `number` of the configuration, and what it names to the files.
+void change_file_set(Setup& setup, FileSetChange change, std::size_t number) {
+    std::string& configuration = setup.files.at(std::string(CONFIGURATION_FILE_NAME));
+    ConfigurationLines lines(configuration);
+    constexpr std::array<std::array<std::size_t, 2>, 4> ANOTHER{{{4, 2}, {2, 3}, {3, 2}, {4, 3}}};
+    const auto there = [&](const std::string& name) {
+        return !name.empty() && !setup.files.contains(name) && !setup.folders.contains(name);
+    };
+    switch (change) {
+    case FileSetChange::None:
+        return;
+    case FileSetChange::Blank:
+        lines.line(number).clear();
+        break;
+    case FileSetChange::Another: {
+        const auto [to, from] = ANOTHER[number - 1];
+        lines.line(to) = lines.text(from);
+        break;
+    }
+    case FileSetChange::Protocol:
+        lines.line(number) = PROTOCOL_FILE_NAME;
+        break;
+    case FileSetChange::Configuration:
+        lines.line(number) = CONFIGURATION_FILE_NAME;
+        break;
+    case FileSetChange::MissingFolder:
+        lines.line(number).insert(0, std::string(MISSING_FOLDER) + "/");
+        setup.missing_folders.emplace(MISSING_FOLDER);
+        break;
+    case FileSetChange::Folder:
+        if (const std::string name = lines.name(number); there(name)) {
+            setup.folders.insert(name);
+        }
+        break;
+    case FileSetChange::ReadOnly:
+        if (number == 2) {
+            setup.kinds[std::string(CONFIGURATION_FILE_NAME)] = test_support::FileKind::ReadOnly;
+        } else if (const std::string name = lines.name(number); there(name)) {
+            setup.files[name] = test_support::FOUND_FILE_BYTES;
+            setup.kinds[name] = test_support::FileKind::ReadOnly;
+        }
+        break;
+    }
+    configuration = lines.joined();
+}
+
 Setup setup_from(const std::uint8_t* data, std::size_t size) {
     std::array<std::uint8_t, PLAN_BYTES> plans{};
     std::copy_n(data, std::min(size, PLAN_BYTES), plans.begin());
-    const auto [plan, at, more] = plans;
+    const auto [plan, at, more, names] = plans;
     const std::string_view rest =
         size > PLAN_BYTES
             ? std::string_view(reinterpret_cast<const char*>(data + PLAN_BYTES), size - PLAN_BYTES)
@@ -128,6 +275,7 @@ Setup setup_from(const std::uint8_t* data, std::size_t size) {
     const RefusedOpen& open = REFUSED_OPENS[(plan >> 5U) & 3U];
     setup.fault.open_error = open.error;
     setup.fault.code = refusal_code(setup.fault.kind, open);
+    change_file_set(setup, static_cast<FileSetChange>(names & 7U), ((names >> 3U) & 3U) + 1);
     return setup;
 }
 
@@ -288,8 +436,10 @@ void check_no_wait(const Setup& setup, const Outcome& full) {
             full.console_output.substr(quick.console_output.size()).starts_with(PROMPT_END));
 }
 
-// An error of a check: its line, and what it says.
-struct CheckError {
+// A finding of a check: its file, an error or a warning, its line, and what it says.
+struct CheckFinding {
+    bool in_configuration;
+    bool error;
     std::size_t line;
     std::string_view text;
 };
@@ -297,8 +447,8 @@ struct CheckError {
 // The findings of a check: each "NAME:LINE:COLUMN: error|warning: TEXT",
 // NAME one of the files of the last line, which sums them up ("... in
 // Velkoran.cfg and NAME"), and after it the line it is about with a marker,
-// each indented. Gives the errors.
-std::vector<CheckError> check_errors(const Outcome& checked) {
+// each indented.
+std::vector<CheckFinding> check_findings(const Outcome& checked) {
     const std::vector<std::string_view> lines = lines_of(checked.console_output);
     require(!lines.empty() && lines.back().starts_with("velkoran --check: "));
     constexpr std::string_view CONFIGURATION = " in Velkoran.cfg";
@@ -311,7 +461,7 @@ std::vector<CheckError> check_errors(const Outcome& checked) {
         require(summary.substr(files + CONFIGURATION.size()).starts_with(AND));
         names.push_back(summary.substr(files + CONFIGURATION.size() + AND.size()));
     }
-    std::vector<CheckError> errors;
+    std::vector<CheckFinding> findings;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i].starts_with(' ')) {
             continue;  // the line a finding is about, or its marker
@@ -334,11 +484,9 @@ std::vector<CheckError> check_errors(const Outcome& checked) {
         const std::size_t line = number();
         number();  // the column
         require(finding.starts_with(" error: ") || finding.starts_with(" warning: "));
-        if (finding.starts_with(" error: ")) {
-            errors.push_back({line, finding});
-        }
+        findings.push_back({name == names.begin(), finding.starts_with(" error: "), line, finding});
     }
-    return errors;
+    return findings;
 }
 
 // The check creates and changes nothing, writes nothing that could drive a
@@ -356,10 +504,12 @@ void check_the_check(Setup setup, const Outcome& full) {
         before[checked.first_created_name] = setup.first_created;
     }
     require(checked.files == before);
-    const std::vector<CheckError> errors = check_errors(checked);
+    const std::vector<CheckFinding> findings = check_findings(checked);
+    std::vector<CheckFinding> errors;
+    std::ranges::copy_if(findings, std::back_inserter(errors), &CheckFinding::error);
     require((checked.status == 0) == (lines_of(checked.console_output).size() == 1));
     const auto said_at = [&](std::size_t line) {
-        return std::ranges::any_of(errors, [&](const CheckError& e) { return e.line == line; });
+        return std::ranges::any_of(errors, [&](const CheckFinding& e) { return e.line == line; });
     };
     // Only where the run met regular files alone does it read what the check does.
     const bool plain_files = std::ranges::all_of(setup.found_kinds, [](test_support::FileKind kind) {
@@ -370,14 +520,32 @@ void check_the_check(Setup setup, const Outcome& full) {
     }
     // A file that is no text is said once, at line 1, for all that a run
     // meets in it; a run may yet read such a file to its end.
-    const bool no_text = std::ranges::any_of(errors, [](const CheckError& e) {
+    const auto no_text = [](const CheckFinding& e) {
         return e.line == 1 && (e.text.find("save it as plain text") != std::string_view::npos ||
                                e.text.find("holds no text") != std::string_view::npos);
-    });
-    if (no_text) {
+    };
+    // A run that fails at an open (or at the first write to a file that
+    // opened for reading only) fails as the check said it would.
+    constexpr std::array<std::uint32_t, 5> OPEN_FAILURES{9, 29, 30, 43, 47};
+    const bool configuration_read =
+        std::ranges::none_of(errors, [&](const CheckFinding& e) { return e.in_configuration && no_text(e); });
+    if (configuration_read && std::ranges::find(OPEN_FAILURES, full.status) != OPEN_FAILURES.end()) {
+        const std::string named = "a run ends with failure " + std::to_string(full.status);
+        require(std::ranges::any_of(errors, [&](const CheckFinding& e) { return e.text.ends_with(named); }));
+    }
+    if (std::ranges::any_of(errors, no_text)) {
         return;
     }
-    if (full.status == 0) {
+    // Blocks that stand otherwise than the counts of line 5 say, shifted or
+    // of another length, where a run still ends well, are checked where
+    // they really stand: their errors are what a run meets once the shift
+    // or the count is mended.
+    const bool read_otherwise = std::ranges::any_of(findings, [](const CheckFinding& f) {
+        return f.text.ends_with("takes values from the wrong lines without a word") ||
+               (f.in_configuration && f.line == COUNTS_LINE &&
+                f.text.starts_with(" warning: the blocks of "));
+    });
+    if (full.status == 0 && !read_otherwise) {
         require(errors.empty());
     }
     if (full.status == 1) {
@@ -390,13 +558,114 @@ void check_the_check(Setup setup, const Outcome& full) {
             // At its line, or by the cause it follows from, which names it.
             const std::size_t number = std::stoul(std::string(line.substr(LOCATION.size())));
             const std::string named = "line " + std::to_string(number);
-            require(said_at(number) || std::ranges::any_of(errors, [&](const CheckError& e) {
+            require(said_at(number) || std::ranges::any_of(errors, [&](const CheckFinding& e) {
                         const std::size_t at = e.text.find(named);
                         return at != std::string_view::npos &&
                                (at + named.size() == e.text.size() ||
                                 !std::isdigit(static_cast<unsigned char>(e.text[at + named.size()])));
                     }));
         }
+    }
+}
+
+// How many files the run found missing: each created, or there as its kind says.
+std::size_t found_missing(const Setup& setup, const Outcome& run) {
+    std::size_t found = run.devices.size();
+    for (const auto& file : run.files) {
+        found += setup.files.contains(file.first) ? 0 : 1;
+    }
+    return found;
+}
+
+// With --plot, a run is the same run; one that reached its end has drawn
+// spectra.svg (behind the prefix) as well before it asked for RETURN. A
+// name that a unit of the run holds cannot be the picture: the run then
+// ends there, as an open of a held file does.
+void check_plot(Setup setup, const Outcome& full) {
+    // The picture is a new file, whatever else was found where the run looked.
+    setup.found_kinds.resize(std::min(setup.found_kinds.size(), found_missing(setup, full)));
+    const Outcome plotted = run_with(setup, std::array<std::string_view, 1>{"--plot"});
+    if (!full.console_output.ends_with(PROMPT_END)) {
+        require(plotted == full);
+        return;
+    }
+    if (plotted.status == 30 &&
+        plotted.error_output.starts_with("velkoran: the file is already connected to unit ")) {
+        require(plotted.files == full.files && plotted.devices == full.devices &&
+                plotted.console_output + std::string(PROMPT_END) == full.console_output);
+        return;
+    }
+    Outcome drawn = plotted;
+    std::vector<std::string> added;
+    for (const auto& [name, bytes] : plotted.files) {
+        if (!full.files.contains(name)) {
+            added.push_back(name);
+            require(name.ends_with("spectra.svg") && bytes.starts_with("<?xml ") &&
+                    bytes.ends_with("</svg>\n"));
+            drawn.files.erase(name);
+        }
+    }
+    require(added.size() == 1 && drawn == full);
+}
+
+// --init in a scratch folder that holds the measurement file, named as the
+// run named it: it never replaces a Velkoran.cfg (2, nothing changed); it
+// writes one, with CR LF line ends, that a run reads without rejecting its
+// counts (and that a run ends well on where its check found no error); or
+// it says why not (1), and creates nothing.
+void check_init(const Setup& setup, const Outcome& full, Init init) {
+    const std::string configuration(CONFIGURATION_FILE_NAME);
+    const std::string file = full.first_created_name.empty() ? "scans.txt" : full.first_created_name;
+    Setup scratch;
+    scratch.console_input = setup.console_input;
+    scratch.read_limit = setup.read_limit;
+    scratch.not_ready_every = setup.not_ready_every;
+    if (init == Init::OverExisting) {
+        scratch.files[configuration] = setup.files.at(configuration);
+    }
+    scratch.files[file] = setup.first_created;
+    const std::int32_t title = 1 + static_cast<std::int32_t>(setup.first_created.size() % TITLE_KIND_COUNT);
+    const std::string title_text = std::to_string(title);
+    const Outcome written =
+        init == Init::Titled
+            ? run_with(scratch, std::array<std::string_view, 4>{"--init", file, "--title", title_text})
+            : run_with(scratch, std::array<std::string_view, 2>{"--init", file});
+    if (scratch.files.contains(configuration)) {
+        require(
+            written.status == 2 && written.files == scratch.files && written.console_output.empty() &&
+            written.error_output ==
+                "velkoran: --init: Velkoran.cfg exists already and is kept; remove it first to write a new "
+                "one\n");
+        return;
+    }
+    require(written.status == 0 || written.status == 1);
+    const auto made = written.files.find(configuration);
+    if (made == written.files.end()) {
+        const std::vector<std::string_view> said = lines_of(written.error_output);
+        require(written.status == 1 && written.files == scratch.files && written.console_output.empty() &&
+                said.size() == 1 && said[0].starts_with("velkoran: --init: "));
+        return;
+    }
+    std::map<std::string, std::string> expected = scratch.files;
+    expected[configuration] = made->second;
+    require(written.files == expected && written.error_output.empty());
+    const std::string& text = made->second;
+    require(text.ends_with("\r\n"));
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        require(text[at - 1] == '\r');
+    }
+    const std::vector<std::string_view> lines = lines_of(text);
+    require(lines.size() == COUNTS_LINE && lines[0] == "\r" &&
+            lines[1].substr(0, lines[1].size() - 1) == file);
+    if (init == Init::Titled) {
+        require(lines[4].substr(5, 2) == (title < 10 ? " " : "") + title_text);
+    }
+    Setup run = scratch;
+    run.files = written.files;
+    const Outcome ran = run_with(run, std::array<std::string_view, 1>{"--no-wait"});
+    require(ran.status != CONFIGURATION_REJECTED);
+    if (written.status == 0) {
+        require(ran.status == NORMAL_END);
     }
 }
 
@@ -481,6 +750,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (also == Also::Check || also == Also::Both) {
         check_the_check(setup, full);
+    }
+    if (plotted_too(data, size)) {
+        check_plot(setup, full);
+    }
+    if (const Init init = init_from(data, size); init != Init::None) {
+        check_init(setup, full, init);
     }
     if (planned.kind != Fault::None) {
         setup.fault = planned;

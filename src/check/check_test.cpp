@@ -158,6 +158,9 @@ TEST(Check, EveryProblemOnItsLineAndColumn) {
     more_blocks.insert(more_blocks.end(), clean.begin(), clean.begin() + 11);
     std::vector<std::string> too_short = clean;
     too_short.pop_back();
+    std::vector<std::string> empty_then_text = clean;
+    empty_then_text[9] = "";
+    empty_then_text[10] = "Spectral channels";
     const Case cases[] = {
         {"a letter in the position", planted(5, 40, "x"), {error(MEASUREMENTS, 5, 40)}},
         {"a second point in an e value", planted(21, 36, "."), {error(MEASUREMENTS, 21, 36)}},
@@ -169,6 +172,10 @@ TEST(Check, EveryProblemOnItsLineAndColumn) {
         {"a block with other wavelengths", other_wavelength, {warning(10, 1)}},
         {"more blocks than the count", more_blocks, {{std::string(CONFIGURATION), 5, 3, "warning"}}},
         {"a file too short", too_short, {error(MEASUREMENTS, 22, 1)}},
+        // A run reads the empty line as 0, and fails on the text after it.
+        {"an empty line, then text, for the records",
+         empty_then_text,
+         {warning(10, 1), error(MEASUREMENTS, 11, 1)}},
         // The cause once, where it begins; nothing that follows from it.
         {"a block one record short", without_a_record, {error(MEASUREMENTS, 11, 1)}},
     };
@@ -289,7 +296,8 @@ TEST(Check, CountsThatDoNotFitTheFile) {
     };
     const Case cases[] = {
         {"too many wavelengths", " 3  2 3", error(CONFIGURATION, 5, 1),
-         "the blocks of scans.txt have 2 wavelengths, not 3: write ' 2' in columns 1-2"},
+         "the blocks of scans.txt have 2 wavelengths, not 3: write ' 2' in columns 1-2; read as it is, a run "
+         "ends at line 12: failure 64"},
         {"too few wavelengths", " 1  2 3", error(CONFIGURATION, 5, 1),
          "the blocks of scans.txt have 2 wavelengths, not 1: write ' 2' in columns 1-2"},
         {"too many blocks", " 2  5 3", error(CONFIGURATION, 5, 3),
@@ -307,6 +315,37 @@ TEST(Check, CountsThatDoNotFitTheFile) {
         EXPECT_EQ(checked.findings[0], c.finding) << c.what;
         EXPECT_TRUE(checked.texts[0].starts_with(c.text)) << checked.texts[0];
     }
+}
+
+// A line before the one where a shift begins stands where a run reads it:
+// a run that fails there is told at that line, not only by the shift.
+TEST(Check, FailureBeforeAShiftIsSaidAtItsLine) {
+    std::vector<std::string> lines = three_blocks();
+    // The first records of blocks 1 and 2 spoilt alike, so that block 1
+    // looks like block 2 up to its record too many, a copy of the first.
+    lines[9][14] = 'z';
+    lines[20][14] = 'z';
+    const std::string first_record = lines[9];
+    lines.insert(lines.begin() + 10, first_record);
+    const Checked checked = check(run_files(lines, " 2  3 3"));
+    EXPECT_EQ(checked.findings, (std::vector<Finding>{error(MEASUREMENTS, 10, 15), error(MEASUREMENTS, 11, 1),
+                                                      error(MEASUREMENTS, 22, 15)}))
+        << checked.outcome.console_output;
+}
+
+// Lines before the first block that a run reads as block 1 and fails on:
+// the shift says where the run ends.
+TEST(Check, FailureInLinesBeforeTheFirstBlockIsNamedByTheShift) {
+    std::vector<std::string> lines = three_blocks();
+    lines[4][63] = 'x';  // block 1's altitude
+    // Its first seven lines once more before it, as a half-pasted copy.
+    const std::vector<std::string> copy(lines.begin(), lines.begin() + 7);
+    lines.insert(lines.begin(), copy.begin(), copy.end());
+    const Checked checked = check(run_files(lines, " 2  3 3"));
+    ASSERT_FALSE(checked.findings.empty()) << checked.outcome.console_output;
+    EXPECT_EQ(checked.findings[0], error(MEASUREMENTS, 8, 1)) << checked.outcome.console_output;
+    EXPECT_NE(checked.texts[0].find("it ends at line 5 with failure 64"), std::string::npos)
+        << checked.texts[0];
 }
 
 std::string utf16(std::string_view text, bool big_endian, bool mark) {

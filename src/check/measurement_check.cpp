@@ -290,7 +290,7 @@ public:
             say_count_wrong(CountFields::index_of<&Configuration::wavelength_count>(), wavelengths_,
                             "the blocks of " + name() + " have " + counted(wavelengths_, "wavelength") +
                                 ", not " + std::to_string(configured_wavelengths()),
-                            run_failure() ? Severity::Error : Severity::Warning);
+                            run_failure() ? Severity::Error : Severity::Warning, where_a_run_ends());
         }
         find_reference();
         weigh_block_count();
@@ -396,14 +396,10 @@ private:
             headers_.back() + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER + wavelengths_ - 1 <= lines_.count();
         const std::size_t whole = last_whole ? held : held - 1;
         if (measurements() > held) {
-            const std::optional<RunFailure> failure = run_failure();
             say_count_wrong(
                 CountFields::index_of<&Configuration::measurement_count>(), held,
                 name() + " holds " + counted(held, "block") + ", not " + std::to_string(measurements()),
-                Severity::Error,
-                failure ? "; read as it is, a run ends at line " + std::to_string(failure->line) + ": " +
-                              failure->text
-                        : "");
+                Severity::Error, where_a_run_ends());
         } else if (measurements() < whole) {
             say_count_wrong(CountFields::index_of<&Configuration::measurement_count>(),
                             std::min<std::size_t>(whole, MAX_MEASUREMENTS),
@@ -413,6 +409,15 @@ private:
                             Severity::Warning,
                             whole > MAX_MEASUREMENTS ? " (a run reads 500 at most)" : " to read them all");
         }
+    }
+
+    // After a count that does not fit the file: where a run reading by it
+    // fails, which follows from it.
+    std::string where_a_run_ends() {
+        const std::optional<RunFailure> failure = run_failure();
+        return failure ? "; read as it is, a run ends at line " + std::to_string(failure->line) + ": " +
+                             failure->text
+                       : "";
     }
 
     // How a run that reads by the counts of line 5 first fails, if it does.
@@ -494,7 +499,10 @@ private:
         text += ", and a run reads every line after it " + std::to_string(off) +
                 (count < expected ? " line early" : " line late");
         const std::optional<RunFailure> failure = run_failure();
-        if (failure && failure->line + 1 >= at) {
+        // Lines before the first block are checked as no block's: a run
+        // that fails on them, reading them as one, fails for the shift.
+        const bool before_first_block = front && failure && failure->line < first + count;
+        if (failure && (failure->line + 1 >= at || before_first_block)) {
             text += ": it ends at line " + std::to_string(failure->line) + " with " + failure->text;
         } else if (!failure) {
             text += ", and takes values from the wrong lines without a word";
@@ -502,12 +510,18 @@ private:
         // An error where a run fails for it; else what it reads is wrong, without a word.
         findings_.report(failure ? Severity::Error : Severity::Warning, file_.number,
                          {.line = at, .column = 1, .width = 1}, source(at), std::move(text));
-        shifted_blocks_.push_back(named);
+        shifts_.push_back({.block = named, .line = at});
         lines_missing_before_ = lines_missing_before_ || count < expected;
     }
 
     [[nodiscard]] bool shifted(std::size_t k) const {
-        return std::ranges::find(shifted_blocks_, k) != shifted_blocks_.end();
+        return std::ranges::find(shifts_, k, &Shift::block) != shifts_.end();
+    }
+
+    // The line of block k from which its shift was said: the lines before
+    // it stand where a run reads them.
+    [[nodiscard]] std::size_t shifted_from(std::size_t k) const {
+        return std::ranges::find(shifts_, k, &Shift::block)->line;
     }
 
     // Block k where it really stands; false where the file ends in it.
@@ -551,6 +565,7 @@ private:
         const std::size_t first_record = header + LINES_BEFORE_RECORDS - LINES_BEFORE_HEADER;
         const std::size_t end = regular ? first_record + wavelengths_ : next - LINES_BEFORE_HEADER;
         bool blank_said = false;
+        bool failure_said = false;
         std::vector<double> wavelengths;
         for (std::size_t line = first_record; line < end; ++line) {
             if (line > lines_.count()) {
@@ -563,16 +578,20 @@ private:
             WavelengthRecord values{};
             const CheckedRead read = read_record(static_cast<std::ptrdiff_t>(line), values, wavelength);
             const Looks kind = looks_of_read(read);
-            if (!regular && kind != Looks::Record) {
+            if (!regular && kind != Looks::Record && line >= shifted_from(k)) {
                 continue;  // the shift said it
             }
             // A wavelength that the line ends in is no wavelength to compare.
             const bool whole_wavelength = read.record.find_last_not_of(' ') + 1 >= WAVELENGTH_COLUMNS;
             wavelengths.push_back(read.fields_hold_numbers() && whole_wavelength ? wavelength : -1);
             if (kind == Looks::Blank || kind == Looks::Text) {
-                if (!blank_said) {
+                // Once a block, but a line that a run fails on is said after
+                // one that it only reads as 0: the run ends there.
+                const bool fails = !read.fields_hold_numbers();
+                if (!blank_said || (fails && !failure_said)) {
                     say_not_a_record(k, line - first_record + 1, read, kind);
                     blank_said = true;
+                    failure_said = fails;
                 }
                 continue;
             }
@@ -753,7 +772,11 @@ private:
     std::size_t wavelengths_ = 0;
     std::optional<std::size_t> reference_;
     std::optional<std::optional<RunFailure>> run_failure_;
-    std::vector<std::size_t> shifted_blocks_;
+    struct Shift {
+        std::size_t block;
+        std::size_t line;  // where it was said
+    };
+    std::vector<Shift> shifts_;
     // The file then ends before a run's last line: said with the shift.
     bool lines_missing_before_ = false;
     std::vector<std::pair<std::size_t, std::vector<double>>> block_wavelengths_;

@@ -194,7 +194,14 @@ std::string what_it_takes(const Option& option) {
 // The option's value set; why not, otherwise.
 std::string take_value(const Option& option, std::string_view name, std::string_view value,
                        CommandLine& command) {
+    const auto refused = [&] {
+        return std::string(name) + " takes " + what_it_takes(option) + ", not " + shown_argument(value);
+    };
     if (option.text != nullptr) {
+        // An empty text would be taken as no option at all (`--init "$UNSET"` would run).
+        if (value.empty()) {
+            return refused();
+        }
         command.*option.text = value;
         return {};
     }
@@ -202,7 +209,7 @@ std::string take_value(const Option& option, std::string_view name, std::string_
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < 1 ||
         number > option.most) {
-        return std::string(name) + " takes " + what_it_takes(option) + ", not " + shown_argument(value);
+        return refused();
     }
     command.*option.number = number;
     return {};

@@ -88,6 +88,8 @@ TEST(CommandLineTest, RefusalNamesTheRealProblem) {
         {{"--jobs", "99999999999"}, "--jobs takes a whole number of at least 1, not \"99999999999\""},
         {{"--title", "8"}, "--title takes a whole number from 1 to 7, not \"8\""},
         {{"--init"}, "--init needs a FILE after it"},
+        {{"--init", ""}, "--init takes a FILE, not \"\""},
+        {{"--init="}, "--init takes a FILE, not \"\""},
         // The first problem is the one named.
         {{"-y", "-x"}, "unknown option \"-y\"; velkoran --help lists the options"},
     };

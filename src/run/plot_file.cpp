@@ -41,16 +41,22 @@ void refuse_if_held(Units& units, const std::string& name, const std::string& sh
     }
 }
 
-// Writes `bytes` to a new file `name`; 0, or what the system said.
-Platform::ErrorCode write_new_file(Platform& system, const std::string& name, std::string_view bytes) {
+// Writes `bytes` to a new file `name`, claimed as a run's files are; why
+// not, or nothing.
+std::string write_new_file(Platform& system, const std::string& name, std::string_view bytes) {
     (void)system.remove_file(name);  // left by a run that ended early
     const Platform::OpenedFile opened = system.open_file(name, Platform::Direction::Writing);
     if (opened.error != Platform::OpenError::None) {
-        return opened.code;
+        return system.describe(opened.code);
+    }
+    if (!system.claim_for_writing(opened.handle)) {
+        (void)system.close_file(opened.handle);  // nothing written: the claim is the report
+        return std::string(CLAIMED_BY_ANOTHER_RUN);
     }
     const Platform::ErrorCode written = write_when_ready(system, opened.handle, bytes);
     const Platform::ErrorCode closed = system.close_file(opened.handle);
-    return written != 0 ? written : closed;
+    const Platform::ErrorCode code = written != 0 ? written : closed;
+    return code != 0 ? system.describe(code) : std::string();
 }
 
 }  // namespace
@@ -64,13 +70,14 @@ void write_plot_file(Units& units, const MeasurementSet& set) {
     refuse_if_held(units, partial, shown);
     const std::string measurement_file(name_to_open(view_of(set.measurement_file_name)));
     const std::string svg = spectra_svg(set, labels_of(set), measurement_file);
-    Platform::ErrorCode code = write_new_file(system, partial, svg);
-    if (code == 0) {
-        code = system.replace_file(partial, name);
+    std::string detail = write_new_file(system, partial, svg);
+    if (detail.empty()) {
+        if (const Platform::ErrorCode code = system.replace_file(partial, name); code != 0) {
+            detail = system.describe(code);
+        }
     }
-    if (code != 0) {
+    if (!detail.empty()) {
         (void)system.remove_file(partial);
-        const std::string detail = system.describe(code);
         raise_failure(FailureNumber::ErrorDuringWrite,
                       {.number = PLOT_UNIT, .name = shown, .detail = detail});
     }

@@ -63,6 +63,7 @@ TEST(PlotFile, AddsSpectraSvgAndChangesNothingElse) {
         EXPECT_EQ(plotted.error_output, plain.error_output);
         EXPECT_EQ(plotted.console_input_left, plain.console_input_left);
         EXPECT_EQ(without_picture(plotted.files), plain.files);
+        EXPECT_FALSE(plotted.written_unclaimed);  // the picture is claimed as a run's files are
         ASSERT_TRUE(plotted.files.contains("spectra.svg"));
         const std::string& svg = plotted.files.at("spectra.svg");
         EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "))
@@ -130,6 +131,7 @@ TEST(PlotFile, PictureThatCannotBeWrittenIsAFailedWrite) {
         {Fault::Write, ENOSPC, "No space left on device"},  // the one error of a refused write
         {Fault::Close, EDQUOT, "Disk quota exceeded"},
         {Fault::Replace, EACCES, "Permission denied"},
+        {Fault::Claim, 0, "the file is being written by another run"},
     };
     RunSetup setup = three_measurements();
     setup.files["spectra.svg"] = OLD_PICTURE;

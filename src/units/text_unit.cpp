@@ -48,7 +48,6 @@ TextUnit& connected_unit(Units& units, UnitNumber number) {
 }
 
 constexpr std::string_view CREATED_EMPTY = "the file did not exist before this run, which created it empty";
-constexpr std::string_view CLAIMED_BY_ANOTHER_RUN = "the file is being written by another run";
 
 // ---- open
 

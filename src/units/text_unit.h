@@ -24,6 +24,9 @@ bool names_a_file(std::string_view name);
 // connected for that use alone. Opening the file that the unit already
 // holds changes nothing.
 void open_unit(Units& units, UnitNumber unit_number, std::string_view given_name, Platform::Direction use);
+// Why a file is not written: another run claimed it first (see
+// Platform::claim_for_writing).
+inline constexpr std::string_view CLAIMED_BY_ANOTHER_RUN = "the file is being written by another run";
 // Right after the unit's open: a UTF-8 byte order mark at the very start of
 // its file is no part of the first line; columns and lines count after it.
 void skip_byte_order_mark(Units& units, UnitNumber unit_number);

@@ -17,6 +17,7 @@ constexpr Platform::Handle STANDARD_ERROR = 2;
 
 InMemoryPlatform::InMemoryPlatform(const Setup& setup)
     : links_(setup.links),
+      missing_folders_(setup.missing_folders),
       first_created_(setup.first_created),
       found_kinds_(setup.found_kinds),
       read_limit_(setup.read_limit),
@@ -26,6 +27,9 @@ InMemoryPlatform::InMemoryPlatform(const Setup& setup)
       first_missing_read_is_there_(setup.first_missing_read_is_there),
       console_is_terminal_(setup.console_is_terminal),
       environment_(setup.environment) {
+    for (const std::string& folder : setup.folders) {
+        folders_[folder] = next_id_++;
+    }
     for (const auto& [name, bytes] : setup.files) {
         File& file = files_[name];
         file.bytes = bytes;
@@ -121,6 +125,29 @@ InMemoryPlatform::File& InMemoryPlatform::found_missing(const std::string& name)
     return file;
 }
 
+// Every part of a name before a '/' is a folder.
+bool InMemoryPlatform::in_missing_folder(const std::string& name) const {
+    std::size_t start = 0;
+    for (std::size_t end = 0; (end = name.find('/', start)) != std::string::npos; start = end + 1) {
+        if (missing_folders_.contains(name.substr(start, end - start))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Platform::OpenedFile InMemoryPlatform::refused_by_folders(const std::string& name) const {
+    OpenedFile refusal;
+    if (in_missing_folder(name)) {
+        refusal.error = OpenError::NotFound;
+        refusal.code = ENOENT;
+    } else if (folders_.contains(name)) {
+        refusal.error = OpenError::Other;
+        refusal.code = EISDIR;
+    }
+    return refusal;
+}
+
 Platform::OpenedFile InMemoryPlatform::planned_refusal() const {
     OpenedFile refusal;
     refusal.error = fault_.open_error;
@@ -135,6 +162,9 @@ Platform::OpenedFile InMemoryPlatform::open_file(const std::string& name, Direct
         return planned_refusal();
     }
     const std::string file_name = designated(name);
+    if (const OpenedFile refusal = refused_by_folders(file_name); refusal.error != OpenError::None) {
+        return refusal;
+    }
     const auto entry = files_.find(file_name);
     const bool missing = entry == files_.end();
     File& file = missing ? found_missing(file_name) : entry->second;
@@ -147,12 +177,17 @@ Platform::OpenedFile InMemoryPlatform::open_for_reading(const std::string& name)
         return planned_refusal();
     }
     const std::string file_name = designated(name);
+    if (const OpenedFile refusal = refused_by_folders(file_name); refusal.error != OpenError::None) {
+        return refusal;
+    }
     const auto entry = files_.find(file_name);
     if (entry == files_.end() && first_missing_read_is_there_ && found_ == 0) {
         ++found_;
         first_created_name_ = file_name;
         File& file = files_[file_name];
-        file.id = next_id_++;
+        // The file that a look-up said was there is the one found.
+        file.id =
+            first_missing_id_ != 0 && file_name == first_missing_looked_up_ ? first_missing_id_ : next_id_++;
         file.bytes = first_created_;
         return opened(file, true, false);
     }
@@ -181,7 +216,12 @@ Platform::ErrorCode InMemoryPlatform::close_file(Handle handle) {
 }
 
 bool InMemoryPlatform::identify(const std::string& name, Platform::FileIdentity& identity) {
-    const auto entry = files_.find(designated(name));
+    const std::string file_name = designated(name);
+    if (const auto folder = folders_.find(file_name); folder != folders_.end()) {
+        identity = {.volume = 1, .file = folder->second};
+        return true;
+    }
+    const auto entry = files_.find(file_name);
     if (entry == files_.end()) {
         return false;
     }
@@ -275,6 +315,9 @@ Platform::ErrorCode InMemoryPlatform::replace_file(const std::string& from, cons
     if (refused(Fault::Replace, replaces_)) {
         return fault_.code;
     }
+    if (const OpenedFile refusal = refused_by_folders(to); refusal.error != OpenError::None) {
+        return refusal.code;
+    }
     auto moved = files_.extract(from);
     if (moved.empty()) {
         return ENOENT;
@@ -329,17 +372,33 @@ Platform::MissingStream InMemoryPlatform::prepare_process() { return {}; }
 
 void InMemoryPlatform::exit_process(std::uint32_t status) { throw ProcessEnded{status & 0xFFU}; }
 
-// Files in memory have no folders: a missing name is created wherever it
-// stands, and two missing names are one file when they are equal.
+// Folders are there but for those of missing_folders: a missing name is
+// created wherever else it stands, and two missing names are one file when
+// they are equal.
 Platform::NameLook InMemoryPlatform::look_up(const std::string& name) {
     NameLook look;
-    const auto entry = files_.find(designated(name));
+    const std::string file_name = designated(name);
+    if (const OpenedFile refusal = refused_by_folders(file_name); refusal.error != OpenError::None) {
+        look.error = refusal.error;
+        look.code = refusal.code;
+        look.exists = folders_.contains(file_name);
+        look.folder = look.exists;
+        if (look.folder) {
+            look.identity = {.volume = 1, .file = folders_.at(file_name)};
+        }
+        return look;
+    }
+    const auto entry = files_.find(file_name);
     // The first missing name that a program which only reads looks up is
     // the one its first open for reading will find there.
     if (entry == files_.end() && first_missing_read_is_there_ && found_ == 0 &&
-        (first_missing_looked_up_.empty() || first_missing_looked_up_ == name)) {
-        first_missing_looked_up_ = name;
+        (first_missing_looked_up_.empty() || first_missing_looked_up_ == file_name)) {
+        first_missing_looked_up_ = file_name;
+        if (first_missing_id_ == 0) {
+            first_missing_id_ = next_id_++;
+        }
         look.exists = true;
+        look.identity = {.volume = 1, .file = first_missing_id_, .regular = true};
         return look;
     }
     if (entry == files_.end()) {
@@ -353,7 +412,10 @@ Platform::NameLook InMemoryPlatform::look_up(const std::string& name) {
 }
 
 Platform::OpenedFile InMemoryPlatform::create_new(const std::string& name) {
-    if (files_.contains(name)) {
+    if (in_missing_folder(name)) {
+        return refused_by_folders(name);
+    }
+    if (files_.contains(name) || folders_.contains(name)) {
         OpenedFile refused;
         refused.error = OpenError::Other;
         refused.code = EEXIST;

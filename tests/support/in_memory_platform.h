@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,12 @@ struct Setup {
     // identify or an open), and the last from then on: a name that another
     // process changes while the program runs.
     std::map<std::string, std::vector<std::string>> links;
+    // Names that are folders: an open refuses them (EISDIR), as the systems
+    // refuse to open a folder for writing, and a look-up says what they are.
+    std::set<std::string> folders;
+    // Folders that do not exist, wherever they would stand: a name with one
+    // of these among its folders is not found, and nothing is created there.
+    std::set<std::string> missing_folders;
     // What the first file that an open finds missing holds: the configuration
     // names the measurement file, and the fuzzer need not guess that name.
     std::string first_created;
@@ -161,10 +168,15 @@ private:
     // The open that the fault plan refuses, as it says.
     [[nodiscard]] OpenedFile planned_refusal() const;
     File& found_missing(const std::string& name);
+    [[nodiscard]] bool in_missing_folder(const std::string& name) const;
+    // The refusal of an open of `name` by its folders; none where it may be opened.
+    [[nodiscard]] OpenedFile refused_by_folders(const std::string& name) const;
     static Platform::FileIdentity identity_of(const File& file);
 
     std::map<std::string, File> files_;
     std::map<std::string, std::vector<std::string>> links_;
+    std::map<std::string, std::uint64_t> folders_;  // by name, the identity of each
+    std::set<std::string> missing_folders_;
     std::map<std::string, std::size_t> link_turns_;
     File console_input_;
     File console_output_;
@@ -183,6 +195,7 @@ private:
     bool first_missing_read_is_there_ = false;
     bool console_is_terminal_ = false;
     std::string first_missing_looked_up_;
+    std::uint64_t first_missing_id_ = 0;  // the file that look-up said was there
     std::map<std::string, std::string> environment_;
     std::size_t writes_ = 0;
     std::size_t reads_ = 0;
