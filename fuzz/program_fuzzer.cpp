@@ -536,16 +536,7 @@ void check_the_check(Setup setup, const Outcome& full) {
     if (std::ranges::any_of(errors, no_text)) {
         return;
     }
-    // Blocks that stand otherwise than the counts of line 5 say, shifted or
-    // of another length, where a run still ends well, are checked where
-    // they really stand: their errors are what a run meets once the shift
-    // or the count is mended.
-    const bool read_otherwise = std::ranges::any_of(findings, [](const CheckFinding& f) {
-        return f.text.ends_with("takes values from the wrong lines without a word") ||
-               (f.in_configuration && f.line == COUNTS_LINE &&
-                f.text.starts_with(" warning: the blocks of "));
-    });
-    if (full.status == 0 && !read_otherwise) {
+    if (full.status == 0) {
         require(errors.empty());
     }
     if (full.status == 1) {

@@ -50,6 +50,16 @@ void Findings::report(Severity severity, std::size_t file, Place place, Source s
     pending_.push_back({severity, file, place, std::move(kept), std::move(text)});
 }
 
+void Findings::errors_become_warnings(std::size_t file) {
+    for (Finding& finding : pending_) {
+        if (finding.file == file && finding.severity == Severity::Error) {
+            finding.severity = Severity::Warning;
+            --errors_;
+            ++warnings_;
+        }
+    }
+}
+
 void Findings::write() {
     std::ranges::stable_sort(pending_, [](const Finding& a, const Finding& b) {
         return std::tie(a.file, a.place.line, a.place.column) <

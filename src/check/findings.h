@@ -61,6 +61,10 @@ public:
         report(Severity::Warning, file, place, source, std::move(text));
     }
 
+    // The file's errors, not yet written, become warnings: for a file that a
+    // run reads to its end, where an error would say that a run fails.
+    void errors_become_warnings(std::size_t file);
+
     // Writes, in order, what was found since the last call.
     void write();
     // The last line: how many of each, and in which files.

@@ -278,7 +278,19 @@ public:
     MeasurementCheck(const FileLines& lines, CheckedFile file, const CountsLine& counts, Findings& findings)
         : lines_(lines), file_(file), counts_(counts), findings_(findings) {}
 
+    // Errors are what a run fails on. Where a run reads the file to its end
+    // by the counts of line 5, what the check finds reading the blocks where
+    // they really stand is what a run would meet once the counts or the
+    // blocks are mended: a warning.
     void run() {
+        check_where_blocks_stand();
+        if (!run_failure()) {
+            findings_.errors_become_warnings(file_.number);
+        }
+    }
+
+private:
+    void check_where_blocks_stand() {
         structure_ = std::make_unique<Structure>(structure_of(lines_, configured_wavelengths()));
         headers_ = std::move(structure_->headers);
         wavelengths_ = structure_->wavelengths;
@@ -306,7 +318,6 @@ public:
         compare_wavelengths(blocks);
     }
 
-private:
     [[nodiscard]] std::size_t configured_wavelengths() const {
         return static_cast<std::size_t>(counts_.wavelengths);
     }
