@@ -108,7 +108,7 @@ void append_text(std::string& out, double x, double y, std::string_view text,
     out += attributes;
     out += '>';
     append_xml_text(out, text);
-    out += "</text>\n";
+    out += "</text>\r\n";
 }
 
 std::string tick_label(const Ticks& ticks, int i) {
@@ -220,7 +220,7 @@ public:
         } else {
             append_colour_bar(out);
         }
-        out += "</svg>\n";
+        out += "</svg>\r\n";
         return out;
     }
 
@@ -252,7 +252,7 @@ private:
         append_point(out, page_width(), page_height());
         out += "\" font-family=\"sans-serif\" font-size=\"12\">\n<title>";
         append_xml_text(out, title());
-        out += "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+        out += "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\r\n";
         append_text(out, plot_left_, TITLE_BASELINE, title(), " font-size=\"16\"");
     }
 
@@ -276,12 +276,12 @@ private:
             out += 'H';
             append_coordinate(out, plot_right());
         }
-        out += "\"/>\n<g text-anchor=\"end\" fill=\"#333\">\n";
+        out += "\"/>\n<g text-anchor=\"end\" fill=\"#333\">\r\n";
         for (int i = 0; i < axis.ticks.count(); ++i) {
             append_text(out, plot_left_ - 6, y(axis.ticks.at(i)) + 4,
                         axis.labels[static_cast<std::size_t>(i)]);
         }
-        out += "</g>\n";
+        out += "</g>\r\n";
         append_text(out, 12, top + PANEL_HEIGHT / 2 + 5, panel.name,
                     " font-size=\"15\" font-weight=\"bold\"");
         append_curves(out, panel, y);
@@ -291,7 +291,7 @@ private:
         append_attribute(out, "y", top);
         append_attribute(out, "width", PLOT_WIDTH);
         append_attribute(out, "height", PANEL_HEIGHT);
-        out += "/>\n";
+        out += "/>\r\n";
     }
 
     // A line through a measurement's values in the order of its
@@ -299,7 +299,7 @@ private:
     void append_curves(std::string& out, const Panel& panel, const LinearScale& y) const {
         out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
         append_attribute(out, "stroke-width", pen_.line);
-        out += ">\n";
+        out += ">\r\n";
         for (int k = 1; k <= measurements_; ++k) {
             const std::string& colour = colours_[static_cast<std::size_t>(k - 1)];
             if (wavelengths_ > 1) {
@@ -313,7 +313,7 @@ private:
                     append_point(out, page_x_[static_cast<std::size_t>(j - 1)],
                                  y(panel.value(set_.value(k, j))));
                 }
-                out += "\"/>\n";
+                out += "\"/>\r\n";
             }
             out += "<path stroke=\"" + colour + "\"";
             append_attribute(out, "stroke-width", pen_.marker);
@@ -323,9 +323,9 @@ private:
                 append_point(out, page_x_[static_cast<std::size_t>(j - 1)], y(panel.value(set_.value(k, j))));
                 out += "h0";
             }
-            out += "\"/>\n";
+            out += "\"/>\r\n";
         }
-        out += "</g>\n";
+        out += "</g>\r\n";
     }
 
     // A square around each value that the tables show as asterisks, over
@@ -343,7 +343,7 @@ private:
             }
         }
         if (!marks.empty()) {
-            out += "<path fill=\"none\" stroke=\"#000\" stroke-width=\"1.2\" d=\"" + marks + "\"/>\n";
+            out += "<path fill=\"none\" stroke=\"#000\" stroke-width=\"1.2\" d=\"" + marks + "\"/>\r\n";
         }
     }
 
@@ -369,12 +369,12 @@ private:
     }
 
     void append_wavelength_labels(std::string& out) const {
-        out += "<g text-anchor=\"middle\" fill=\"#333\">\n";
+        out += "<g text-anchor=\"middle\" fill=\"#333\">\r\n";
         for (int i = 0; i < wavelength_axis_.ticks.count(); ++i) {
             append_text(out, x_(wavelength_axis_.ticks.at(i)), panels_bottom() + 16,
                         wavelength_axis_.labels[static_cast<std::size_t>(i)]);
         }
-        out += "</g>\n";
+        out += "</g>\r\n";
         append_text(out, plot_left_ + PLOT_WIDTH / 2, panels_bottom() + 40, "wavelength (\u00b5m)",
                     " text-anchor=\"middle\" font-size=\"13\"");
     }
@@ -389,7 +389,7 @@ private:
         append_attribute(out, "stroke-width", pen_.marker);
         out += " d=\"M";
         append_point(out, x + 12, y);
-        out += "h0\"/>\n";
+        out += "h0\"/>\r\n";
     }
 
     void append_legend(std::string& out) const {
@@ -404,14 +404,14 @@ private:
     // The map from the first measurement (top) to the last, drawn exactly:
     // a stop at each of its knots.
     void append_colour_bar(std::string& out) const {
-        out += "<defs><linearGradient id=\"file-order\" x2=\"0\" y2=\"1\">\n";
+        out += "<defs><linearGradient id=\"file-order\" x2=\"0\" y2=\"1\">\r\n";
         for (const double knot : map_knots()) {
             append_gradient_stop(out, std::min(knot, CURVE_MAP_END));
             if (knot >= CURVE_MAP_END) {
                 break;
             }
         }
-        out += "</linearGradient></defs>\n";
+        out += "</linearGradient></defs>\r\n";
         const double top = PANELS_TOP + 4;
         const double bottom = top + COLOUR_BAR_HEIGHT;
         out += "<rect fill=\"url(#file-order)\" stroke=\"#888\"";
@@ -419,7 +419,7 @@ private:
         append_attribute(out, "y", top);
         append_attribute(out, "width", COLOUR_BAR_WIDTH);
         append_attribute(out, "height", COLOUR_BAR_HEIGHT);
-        out += "/>\n";
+        out += "/>\r\n";
         const double text_left = key_left() + COLOUR_BAR_WIDTH + 8;
         append_text(out, text_left, top + 10, key_label(labels_, 1));
         append_text(out, text_left, top + 26, "measurement 1", " fill=\"#666\"");
@@ -433,7 +433,7 @@ private:
     void append_gradient_stop(std::string& out, double position) const {
         out += "<stop";
         append_attribute(out, "offset", position / CURVE_MAP_END);
-        out += " stop-color=\"" + hex_colour(colour_at(position)) + "\"/>\n";
+        out += " stop-color=\"" + hex_colour(colour_at(position)) + "\"/>\r\n";
     }
 
     // What the squares mean, where there are any.
@@ -444,7 +444,7 @@ private:
         out += "<path fill=\"none\" stroke=\"#000\" stroke-width=\"1.2\" d=\"M";
         append_point(out, key_left() + 12, y);
         append_square_around(out);
-        out += "\"/>\n";
+        out += "\"/>\r\n";
         append_text(out, key_left() + 32, y + 4, "shown as asterisks");
         append_text(out, key_left() + 32, y + 19, "in the tables: too wide");
     }

@@ -69,7 +69,7 @@ TEST(PlotFile, AddsSpectraSvgAndChangesNothingElse) {
         EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "))
             << svg.substr(0, 80);
         EXPECT_NE(svg.find("Spectra of meas.txt: 3 measurements, 8 wavelengths"), std::string::npos);
-        EXPECT_TRUE(svg.ends_with("</svg>\n"));
+        EXPECT_TRUE(svg.ends_with("</svg>\r\n"));
     }
 }
 
