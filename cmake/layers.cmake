@@ -137,7 +137,7 @@ velkoran_layer(units SOURCES failure.cpp record_reader.cpp run_end.cpp text_unit
 velkoran_layer(store SOURCES file_names.cpp measurement_set.cpp BELOW units)
 velkoran_layer(input SOURCES echo.cpp measurement_file.cpp BELOW store)
 velkoran_layer(tables SOURCES header_rows.cpp tables.cpp wavelength_rows.cpp BELOW store)
-velkoran_layer(plot SOURCES colour_map.cpp scale.cpp spectra_svg.cpp svg_text.cpp BELOW store)
+velkoran_layer(plot SOURCES colour_map.cpp picture.cpp scale.cpp svg_text.cpp BELOW store)
 velkoran_layer(check
   SOURCES check.cpp checked_read.cpp file_lines.cpp findings.cpp init.cpp measurement_check.cpp open_check.cpp
           source_line.cpp text_kind.cpp

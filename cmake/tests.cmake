@@ -44,7 +44,7 @@ foreach(renderer chromium rsvg)
 endforeach()
 add_test(NAME plot.guide_picture_is_current
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/plot/guide_picture.sh $<TARGET_FILE:velkoran>
-          ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/docs/spectra.svg)
+          ${PROJECT_SOURCE_DIR}/examples ${PROJECT_SOURCE_DIR}/docs/example_picture.svg)
 
 include(${CMAKE_CURRENT_LIST_DIR}/format_test.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/tidy_test.cmake)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "os/transfer.h"
-#include "plot/spectra_svg.h"
+#include "plot/picture.h"
 #include "run/file_set.h"
 #include "store/file_units.h"
 #include "store/records.h"

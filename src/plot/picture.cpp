@@ -1,4 +1,4 @@
-#include "plot/spectra_svg.h"
+#include "plot/picture.h"
 
 #include <algorithm>
 #include <array>
