@@ -72,20 +72,20 @@ def blank_too_few(rng, lines):
     return ("file", i + 1, i + 1)
 
 
-def decimal_comma(rng, lines):
+def replace_in_record(rng, lines, chosen, by):
+    """One character of a wavelength record that `chosen` accepts, replaced by `by`."""
     i = record_line(rng, lines)
-    points = [c for c, ch in enumerate(lines[i]) if ch == "."]
-    c = rng.choice(points)
-    lines[i] = lines[i][:c] + "," + lines[i][c + 1:]
+    c = rng.choice([c for c, ch in enumerate(lines[i]) if chosen(ch)])
+    lines[i] = lines[i][:c] + by + lines[i][c + 1:]
     return ("file", i + 1, i + 1)
+
+
+def decimal_comma(rng, lines):
+    return replace_in_record(rng, lines, lambda ch: ch == ".", ",")
 
 
 def tab(rng, lines):
-    i = record_line(rng, lines)
-    blanks = [c for c, ch in enumerate(lines[i]) if ch == " "]
-    c = rng.choice(blanks)
-    lines[i] = lines[i][:c] + "\t" + lines[i][c + 1:]
-    return ("file", i + 1, i + 1)
+    return replace_in_record(rng, lines, lambda ch: ch == " ", "\t")
 
 
 def letter_for_digit(rng, lines):
