@@ -592,7 +592,7 @@ void check_plot(Setup setup, const Outcome& full) {
         if (!full.files.contains(name)) {
             added.push_back(name);
             require(name.ends_with("spectra.svg") && bytes.starts_with("<?xml ") &&
-                    bytes.ends_with("</svg>\n"));
+                    bytes.ends_with("</svg>\r\n"));
             drawn.files.erase(name);
         }
     }
