@@ -157,6 +157,9 @@ struct RecordFields {
     static constexpr std::array<std::optional<Accepted>, count> accepted{Fields::accepted...};
     template <std::size_t I>
     using field = std::tuple_element_t<I, std::tuple<Fields...>>;
+    // The bytes of the object's members that the fields hold.
+    static constexpr std::size_t member_bytes =
+        ((IS_LEADING<Fields> ? 0 : sizeof(typename Fields::written_item)) + ...);
     // The items a layout of the record takes, and those it writes.
     using read_items = std::tuple<typename Fields::read_item...>;
     using written_items = std::tuple<typename Fields::written_item...>;

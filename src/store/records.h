@@ -71,6 +71,12 @@ using WavelengthFields = RecordFields<
     Field<"the c value", &WavelengthRecord::c_value>, Field<"the m value", &WavelengthRecord::m_value>,
     Field<"the e value", &WavelengthRecord::e_value>, Field<"the in value", &WavelengthRecord::in_value>>;
 
+// Every member of a wavelength record is a field of it: a value added to
+// the store without its line here would be read, echoed and checked by no
+// one, and does not build.
+static_assert(sizeof(WavelengthRecord) == WavelengthFields::member_bytes,
+              "a member of WavelengthRecord is no field of WavelengthFields");
+
 // ---- The console echo and the protocol line of each block
 
 inline constexpr LayoutText HEADER_ECHO = "(I3, 2X, A19, 2X, A8, 2X, F10.6, 2X, F11.6, 2X, F5.0)";
