@@ -41,22 +41,34 @@ void refuse_if_held(Units& units, const std::string& name, const std::string& sh
     }
 }
 
-// Writes `bytes` to a new file `name`, claimed as a run's files are; why
-// not, or nothing.
-std::string write_new_file(Platform& system, const std::string& name, std::string_view bytes) {
-    (void)system.remove_file(name);  // left by a run that ended early
+// How writing the picture's file went: why it failed, if it did, and
+// whether the file is this run's, to be removed after a failure.
+struct Written {
+    std::string refusal;
+    bool ours = false;
+};
+
+// Writes `bytes` to the file `name`, claimed as a run's files are: one that
+// another run claimed stays as it is; one left by a run that ended early
+// is written over and cut.
+Written write_claimed_file(Platform& system, const std::string& name, std::string_view bytes) {
     const Platform::OpenedFile opened = system.open_file(name, Platform::Direction::Writing);
     if (opened.error != Platform::OpenError::None) {
-        return system.describe(opened.code);
+        return {.refusal = system.describe(opened.code)};
     }
     if (!system.claim_for_writing(opened.handle)) {
-        (void)system.close_file(opened.handle);  // nothing written: the claim is the report
-        return std::string(CLAIMED_BY_ANOTHER_RUN);
+        // Nothing written: the claim is the report. A file that this open
+        // made is still this run's own.
+        (void)system.close_file(opened.handle);
+        return {.refusal = std::string(CLAIMED_BY_ANOTHER_RUN), .ours = opened.created};
     }
-    const Platform::ErrorCode written = write_when_ready(system, opened.handle, bytes);
+    Platform::ErrorCode code = write_when_ready(system, opened.handle, bytes);
+    if (code == 0) {
+        code = system.cut(opened.handle);
+    }
     const Platform::ErrorCode closed = system.close_file(opened.handle);
-    const Platform::ErrorCode code = written != 0 ? written : closed;
-    return code != 0 ? system.describe(code) : std::string();
+    code = code != 0 ? code : closed;
+    return {.refusal = code != 0 ? system.describe(code) : std::string(), .ours = true};
 }
 
 }  // namespace
@@ -70,16 +82,18 @@ void write_plot_file(Units& units, const MeasurementSet& set) {
     refuse_if_held(units, partial, shown);
     const std::string measurement_file(name_to_open(view_of(set.measurement_file_name)));
     const std::string svg = spectra_svg(set, labels_of(set), measurement_file);
-    std::string detail = write_new_file(system, partial, svg);
-    if (detail.empty()) {
+    Written written = write_claimed_file(system, partial, svg);
+    if (written.refusal.empty()) {
         if (const Platform::ErrorCode code = system.replace_file(partial, name); code != 0) {
-            detail = system.describe(code);
+            written.refusal = system.describe(code);
         }
     }
-    if (!detail.empty()) {
-        (void)system.remove_file(partial);
+    if (!written.refusal.empty()) {
+        if (written.ours) {
+            (void)system.remove_file(partial);
+        }
         raise_failure(FailureNumber::ErrorDuringWrite,
-                      {.number = PLOT_UNIT, .name = shown, .detail = detail});
+                      {.number = PLOT_UNIT, .name = shown, .detail = written.refusal});
     }
 }
 

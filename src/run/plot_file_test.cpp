@@ -85,6 +85,19 @@ TEST(PlotFile, StandsBehindThePrefixInPlaceOfAnOlderOne) {
     EXPECT_FALSE(plotted.files.contains("run7/spectra.svg.partial"));
 }
 
+// A stand-in left by a run that ended early, longer than the new picture,
+// is written over and cut: the picture is exactly what a run draws.
+TEST(PlotFile, StandInLeftByAnEarlierRunIsWrittenOver) {
+    RunSetup setup = three_measurements();
+    const Outcome fresh = run_with(setup, {"--plot", "--no-wait"});
+    setup.files["spectra.svg.partial"] = std::string(fresh.files.at("spectra.svg").size() * 2, 'x');
+    const Outcome plotted = run_with(setup, {"--plot", "--no-wait"});
+    ASSERT_EQ(plotted.status, 0U) << plotted.error_output;
+    EXPECT_EQ(plotted.files.at("spectra.svg"), fresh.files.at("spectra.svg"));
+    EXPECT_FALSE(plotted.files.contains("spectra.svg.partial"));
+    EXPECT_FALSE(plotted.written_unclaimed);
+}
+
 // A run that fails draws nothing: an older picture stays as it was.
 TEST(PlotFile, FailedRunLeavesNoPicture) {
     for (const bool older : {false, true}) {
